@@ -1,0 +1,98 @@
+#include "platform/gfx/fonts.h"
+
+#include <stdexcept>
+
+namespace kav {
+
+int FontCache::pixelSize(Font f) {
+    // The face is drawn on an 8-px grid: whole multiples of 8 keep every glyph
+    // pixel the same size and free of grey edges (12 and 20 came out smeared or
+    // lumpy). Both small fonts use 16, the largest crisp size at which the
+    // longest instruction line still fits the 800-px canvas.
+    static const int px[kFontCount] = {16, 16, 24, 32, 40};
+    return px[static_cast<int>(f)];
+}
+
+FontCache::FontCache(const std::string& ttfPath) {
+    if (TTF_Init() != 0)
+        throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    for (int i = 0; i < kFontCount; ++i) {
+        int size = pixelSize(static_cast<Font>(i));
+        fonts_[i] = TTF_OpenFont(ttfPath.c_str(), size);
+        if (!fonts_[i]) {
+            std::string why = TTF_GetError();
+            for (int j = 0; j < i; ++j) TTF_CloseFont(fonts_[j]);
+            TTF_Quit();
+            throw std::runtime_error("cannot open font '" + ttfPath + "' at " +
+                                     std::to_string(size) + " px: " + why);
+        }
+        TTF_SetFontHinting(fonts_[i], TTF_HINTING_MONO);
+    }
+}
+
+FontCache::~FontCache() {
+    for (Entry& e : lru_) SDL_DestroyTexture(e.tex.texture);
+    for (TTF_Font* f : fonts_) TTF_CloseFont(f);
+    TTF_Quit();
+}
+
+void FontCache::measure(Font f, const std::string& text, int& w, int& h) {
+    scratch_.assign(1, static_cast<char>(f));
+    scratch_ += text;
+    auto it = sizes_.find(scratch_);
+    if (it != sizes_.end()) {
+        w = it->second.first;
+        h = it->second.second;
+        return;
+    }
+    if (TTF_SizeUTF8(fonts_[static_cast<int>(f)], text.c_str(), &w, &h) != 0) w = h = 0;
+    // Layout measures strings that change every frame (clocks, distances).
+    if (sizes_.size() >= kMeasureLimit) sizes_.clear();
+    sizes_.emplace(scratch_, std::make_pair(w, h));
+}
+
+TextTexture FontCache::texture(SDL_Renderer* r, Font f, const std::string& text) {
+    if (text.empty()) return {};
+    scratch_.assign(reinterpret_cast<const char*>(&r), sizeof r);
+    scratch_ += static_cast<char>(f);
+    scratch_ += text;
+    auto it = index_.find(std::string_view(scratch_));
+    if (it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->tex;
+    }
+
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(fonts_[static_cast<int>(f)], text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return {};
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    TextTexture tex{t, s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!t) return {};
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+
+    lru_.push_front(Entry{scratch_, r, tex});
+    index_.emplace(std::string_view(lru_.front().key), lru_.begin());
+    if (lru_.size() > kTextureLimit) {
+        Entry& old = lru_.back();
+        SDL_DestroyTexture(old.tex.texture);
+        index_.erase(std::string_view(old.key));
+        lru_.pop_back();
+    }
+    return tex;
+}
+
+void FontCache::releaseTextures(SDL_Renderer* r) {
+    for (auto it = lru_.begin(); it != lru_.end();) {
+        if (it->renderer != r) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->tex.texture);
+        index_.erase(std::string_view(it->key));
+        it = lru_.erase(it);
+    }
+}
+
+}  // namespace kav

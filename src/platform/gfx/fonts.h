@@ -1,0 +1,64 @@
+// The game's pixel face at its five sizes: text measuring for layout, and
+// white text textures that each draw tints, so an unchanged string is
+// rasterised once and not every frame.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/gfx/draw_list.h"
+
+namespace kav {
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;  // owned by the FontCache
+    int w = 0, h = 0;                // canvas pixels
+};
+
+class FontCache : public TextMeasure {
+public:
+    // Throws std::runtime_error when the face cannot be opened.
+    explicit FontCache(const std::string& ttfPath);
+    ~FontCache() override;
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // Pixel size each game font is drawn at.
+    static int pixelSize(Font f);
+
+    void measure(Font f, const std::string& text, int& w, int& h) override;
+
+    // White text for renderer r, kept until it falls out of the recently-used
+    // window. Null texture for empty text or when SDL fails.
+    TextTexture texture(SDL_Renderer* r, Font f, const std::string& text);
+    // Frees what was made for r; call before r is destroyed, since destroying a
+    // renderer frees its textures behind the cache's back.
+    void releaseTextures(SDL_Renderer* r);
+    std::size_t textureCount() const { return lru_.size(); }
+
+    static constexpr std::size_t kMeasureLimit = 4096;
+    static constexpr std::size_t kTextureLimit = 512;
+
+private:
+    struct Entry {
+        std::string key;  // renderer bytes, font byte, text
+        SDL_Renderer* renderer = nullptr;
+        TextTexture tex;
+    };
+
+    TTF_Font* fonts_[kFontCount] = {};
+    std::unordered_map<std::string, std::pair<int, int>> sizes_;
+    std::list<Entry> lru_;  // most recent first
+    // Views into the entries' keys, which list nodes keep in place.
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+    std::string scratch_;   // lookup keys without a new allocation per call
+};
+
+}  // namespace kav

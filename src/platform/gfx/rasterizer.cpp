@@ -1,0 +1,301 @@
+#include "platform/gfx/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kav {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int snap(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+SDL_Rect snapRect(double l, double t, double r, double b) {
+    int L = snap(std::min(l, r)), R = snap(std::max(l, r));
+    int T = snap(std::min(t, b)), B = snap(std::max(t, b));
+    return {L, T, R - L, B - T};
+}
+
+Uint8 alpha8(double a) {
+    return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
+}
+
+// Degrees folded into [0, 360).
+double fold(double a) {
+    a = std::fmod(a, 360.0);
+    return a < 0 ? a + 360 : a;
+}
+
+bool near(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+// Segments for a circle of surface radius r: short enough to look round.
+int segmentsFor(double r) { return std::clamp(static_cast<int>(std::ceil(2 * kPi * r / 4)), 12, 256); }
+
+}  // namespace
+
+Rasterizer::Rasterizer(SDL_Renderer* renderer, const SpriteStore& sprites, FontCache& fonts)
+    : r_(renderer), sprites_(sprites), fonts_(fonts) {}
+
+Rasterizer::~Rasterizer() {
+    for (auto& frames : spriteTex_)
+        for (SDL_Texture* t : frames)
+            if (t) SDL_DestroyTexture(t);
+    fonts_.releaseTextures(r_);
+}
+
+void Rasterizer::render(const DrawList& list) {
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+
+    int current = -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DrawCall& c = list[i];
+        int cam = static_cast<int>(c.camera);
+        if (cam < 0 || cam > 1) continue;
+        const CameraView& cv = list.cameras[cam];
+        if (!cv.visible || cv.source.width <= 0 || cv.source.height <= 0 || cv.port.width <= 0 ||
+            cv.port.height <= 0)
+            continue;
+        if (cam != current) {
+            current = cam;
+            view_ = {cv.source.left, cv.source.top, cv.port.left, cv.port.top,
+                     cv.port.width / cv.source.width, cv.port.height / cv.source.height};
+            SDL_Rect clip = snapRect(cv.port.left, cv.port.top, cv.port.left + cv.port.width,
+                                     cv.port.top + cv.port.height);
+            SDL_RenderSetClipRect(r_, &clip);
+        }
+        color_ = {c.color.r, c.color.g, c.color.b, alpha8(c.alpha)};
+        if (color_.a == 0) continue;
+        SDL_SetRenderDrawColor(r_, color_.r, color_.g, color_.b, color_.a);
+        switch (c.op) {
+            case DrawOp::Rect: rect(c); break;
+            case DrawOp::Gauge: gauge(c); break;
+            case DrawOp::Line: line(c); break;
+            case DrawOp::Circle: circle(c); break;
+            case DrawOp::Triangle: triangle(c); break;
+            case DrawOp::Sprite: sprite(c); break;
+            case DrawOp::Text: text(c); break;
+        }
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Rasterizer::fillSpan(double l, double t, double r, double b) {
+    SDL_Rect rc = snapRect(view_.x(l), view_.y(t), view_.x(r), view_.y(b));
+    if (rc.w > 0 && rc.h > 0) SDL_RenderFillRect(r_, &rc);
+}
+
+// Rect corners are pixels, both drawn: the span runs to the far corner's
+// right/bottom edge.
+void Rasterizer::rect(const DrawCall& c) {
+    double l = std::min(c.v[0], c.v[2]), r = std::max(c.v[0], c.v[2]) + 1;
+    double t = std::min(c.v[1], c.v[3]), b = std::max(c.v[1], c.v[3]) + 1;
+    if (c.filled || r - l <= 2 || b - t <= 2) {
+        fillSpan(l, t, r, b);
+        return;
+    }
+    // Four strips that do not overlap, so a translucent border blends once.
+    fillSpan(l, t, r, t + 1);
+    fillSpan(l, b - 1, r, b);
+    fillSpan(l, t + 1, l + 1, b - 1);
+    fillSpan(r - 1, t + 1, r, b - 1);
+}
+
+void Rasterizer::gauge(const DrawCall& c) {
+    double l = std::min(c.v[0], c.v[2]), r = std::max(c.v[0], c.v[2]) + 1;
+    double t = std::min(c.v[1], c.v[3]), b = std::max(c.v[1], c.v[3]) + 1;
+    double fill = (r - l) * std::clamp(c.amount, 0.0, 100.0) / 100;
+    if (c.fillFrom == FillFrom::Left)
+        fillSpan(l, t, l + fill, b);
+    else
+        fillSpan(r - fill, t, r, b);
+}
+
+bool Rasterizer::thin(double w) const { return w * std::min(view_.kx, view_.ky) < 1.5; }
+
+void Rasterizer::line(const DrawCall& c) {
+    // Line ends name pixels: the line runs through their centres.
+    double xy[4] = {c.v[0] + 0.5, c.v[1] + 0.5, c.v[2] + 0.5, c.v[3] + 0.5};
+    if (thin(c.width))
+        thinLines(xy, 2, false);
+    else
+        band(xy[0], xy[1], xy[2], xy[3], c.width);
+}
+
+void Rasterizer::circle(const DrawCall& c) {
+    double cx = c.v[0], cy = c.v[1], r = c.v[2];
+    if (r <= 0) return;
+    int n = segmentsFor(r * std::max(view_.kx, view_.ky));
+    xy_.clear();
+    idx_.clear();
+    if (c.filled) {
+        xy_.push_back(cx);
+        xy_.push_back(cy);
+        for (int i = 0; i < n; ++i) {
+            double a = 2 * kPi * i / n;
+            xy_.push_back(cx + r * std::cos(a));
+            xy_.push_back(cy + r * std::sin(a));
+            idx_.insert(idx_.end(), {0, 1 + i, 1 + (i + 1) % n});
+        }
+        triangles(xy_.data(), n + 1, idx_.data(), static_cast<int>(idx_.size()));
+    } else if (thin(1)) {
+        // Pixels just inside the rim, so the outline covers the filled disc's edge.
+        double rr = std::max(0.0, r - 0.5);
+        for (int i = 0; i < n; ++i) {
+            double a = 2 * kPi * i / n;
+            xy_.push_back(cx + rr * std::cos(a));
+            xy_.push_back(cy + rr * std::sin(a));
+        }
+        thinLines(xy_.data(), n, true);
+    } else {
+        // A ring one canvas pixel wide.
+        for (int i = 0; i < n; ++i) {
+            double a = 2 * kPi * i / n;
+            for (double rr : {r, std::max(0.0, r - 1)}) {
+                xy_.push_back(cx + rr * std::cos(a));
+                xy_.push_back(cy + rr * std::sin(a));
+            }
+            int o = 2 * i, p = 2 * ((i + 1) % n);
+            idx_.insert(idx_.end(), {o, p, o + 1, o + 1, p, p + 1});
+        }
+        triangles(xy_.data(), 2 * n, idx_.data(), static_cast<int>(idx_.size()));
+    }
+}
+
+void Rasterizer::triangle(const DrawCall& c) {
+    if (c.filled) {
+        static const int idx[3] = {0, 1, 2};
+        triangles(c.v, 3, idx, 3);
+    } else if (thin(1)) {
+        thinLines(c.v, 3, true);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            int j = (i + 1) % 3;
+            band(c.v[2 * i], c.v[2 * i + 1], c.v[2 * j], c.v[2 * j + 1], 1);
+        }
+    }
+}
+
+void Rasterizer::band(double x1, double y1, double x2, double y2, double w) {
+    double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    double nx, ny, ex = 0, ey = 0;
+    if (len == 0) {
+        // A dot: a w-wide square.
+        nx = 0, ny = w / 2, ex = w / 2;
+    } else {
+        nx = -dy / len * w / 2, ny = dx / len * w / 2;
+    }
+    double q[8] = {x1 - ex + nx, y1 - ey + ny, x2 + ex + nx, y2 + ey + ny,
+                   x2 + ex - nx, y2 + ey - ny, x1 - ex - nx, y1 - ey - ny};
+    static const int idx[6] = {0, 1, 2, 2, 3, 0};
+    triangles(q, 4, idx, 6);
+}
+
+void Rasterizer::thinLines(const double* xy, int n, bool closed) {
+    points_.clear();
+    for (int i = 0; i < n; ++i)
+        points_.push_back({static_cast<int>(std::floor(view_.x(xy[2 * i]))),
+                           static_cast<int>(std::floor(view_.y(xy[2 * i + 1])))});
+    if (closed) points_.push_back(points_.front());
+    if (points_.size() == 2 && points_[0].x == points_[1].x && points_[0].y == points_[1].y)
+        SDL_RenderDrawPoint(r_, points_[0].x, points_[0].y);
+    else
+        SDL_RenderDrawLines(r_, points_.data(), static_cast<int>(points_.size()));
+}
+
+void Rasterizer::triangles(const double* xy, int n, const int* idx, int ni) {
+    verts_.clear();
+    for (int i = 0; i < n; ++i) {
+        SDL_Vertex v{};
+        v.position = {static_cast<float>(snap(view_.x(xy[2 * i]))),
+                      static_cast<float>(snap(view_.y(xy[2 * i + 1])))};
+        v.color = color_;
+        verts_.push_back(v);
+    }
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), n, idx, ni);
+}
+
+void Rasterizer::copy(SDL_Texture* tex, double l, double t, double r, double b, double ax,
+                      double ay, double angle, int flip) {
+    double a = fold(angle);
+    if (near(a, 180)) {
+        // Half a turn as both flips on the rectangle reflected through the
+        // anchor: exact, and clear of the software renderer's rotation path.
+        double nl = 2 * ax - r, nr = 2 * ax - l, nt = 2 * ay - b, nb = 2 * ay - t;
+        l = nl, r = nr, t = nt, b = nb;
+        flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+        a = 0;
+    }
+    SDL_Rect dst = snapRect(l, t, r, b);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    auto f = static_cast<SDL_RendererFlip>(flip);
+    if (near(a, 0) || near(a, 360)) {
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopy(r_, tex, nullptr, &dst);
+        else
+            SDL_RenderCopyEx(r_, tex, nullptr, &dst, 0, nullptr, f);
+        return;
+    }
+    SDL_Point centre{snap(ax) - dst.x, snap(ay) - dst.y};
+    // SDL turns clockwise.
+    SDL_RenderCopyEx(r_, tex, nullptr, &dst, -a, &centre, f);
+}
+
+SDL_Texture* Rasterizer::spriteTexture(SpriteId id, int frame) {
+    auto sid = static_cast<std::size_t>(id);
+    if (spriteTex_.size() <= sid) spriteTex_.resize(sprites_.size());
+    auto& frames = spriteTex_[sid];
+    auto fi = static_cast<std::size_t>(frame);
+    if (frames.size() <= fi) frames.resize(static_cast<std::size_t>(sprites_.frameCount(id)), nullptr);
+    if (frames[fi]) return frames[fi];
+
+    const Image& img = sprites_.get(id).frames[fi];
+    if (img.width() <= 0 || img.height() <= 0) return nullptr;
+    // RGBA32 is the byte order R, G, B, A whatever the machine's endianness,
+    // which is how Image keeps its pixels.
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       img.width(), img.height());
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, img.pixels().data(), img.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    frames[fi] = t;
+    return t;
+}
+
+void Rasterizer::sprite(const DrawCall& c) {
+    if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size()) return;
+    if (sprites_.frameCount(c.sprite) == 0 || c.xscale == 0 || c.yscale == 0) return;
+    int f = sprites_.wrapFrame(c.sprite, c.frame);
+    SDL_Texture* tex = spriteTexture(c.sprite, f);
+    if (!tex) return;
+    const Sprite& s = sprites_.get(c.sprite);
+    const Image& img = s.frames[static_cast<std::size_t>(f)];
+    double x = c.v[0], y = c.v[1];
+    // Canvas span of the scaled image with its origin at (x, y); a negative
+    // scale mirrors it about the origin.
+    double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
+    double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
+    int flip = (c.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(tex, color_.r, color_.g, color_.b);
+    SDL_SetTextureAlphaMod(tex, color_.a);
+    copy(tex, view_.x(std::min(x0, x1)), view_.y(std::min(y0, y1)), view_.x(std::max(x0, x1)),
+         view_.y(std::max(y0, y1)), view_.x(x), view_.y(y), c.angle, flip);
+}
+
+void Rasterizer::text(const DrawCall& c) {
+    TextTexture tt = fonts_.texture(r_, c.font, c.text);
+    if (!tt.texture) return;
+    double ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);
+    double w = tt.w * view_.kx, h = tt.h * view_.ky;
+    double l = ax - (c.halign == HAlign::Center ? w / 2 : c.halign == HAlign::Right ? w : 0);
+    double t = ay - (c.valign == VAlign::Middle ? h / 2 : c.valign == VAlign::Bottom ? h : 0);
+    SDL_SetTextureColorMod(tt.texture, color_.r, color_.g, color_.b);
+    SDL_SetTextureAlphaMod(tt.texture, color_.a);
+    copy(tt.texture, l, t, l + w, t + h, ax, ay, c.angle, SDL_FLIP_NONE);
+}
+
+}  // namespace kav

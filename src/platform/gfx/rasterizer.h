@@ -1,0 +1,71 @@
+// Turns a frame's draw list into pixels with an SDL renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/sprites.h"
+
+namespace kav {
+
+class Rasterizer {
+public:
+    // Keeps sprite textures for the renderer's lifetime; destroy the
+    // Rasterizer before the renderer.
+    Rasterizer(SDL_Renderer* renderer, const SpriteStore& sprites, FontCache& fonts);
+    ~Rasterizer();
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
+
+    // Draws onto the renderer's current target, list.surfaceW x list.surfaceH
+    // pixels, cleared to black first.
+    void render(const DrawList& list);
+
+private:
+    // Canvas to surface for the camera being drawn.
+    struct View {
+        double sl = 0, st = 0, pl = 0, pt = 0, kx = 1, ky = 1;
+        double x(double cx) const { return pl + (cx - sl) * kx; }
+        double y(double cy) const { return pt + (cy - st) * ky; }
+    };
+
+    void rect(const DrawCall& c);
+    void gauge(const DrawCall& c);
+    void line(const DrawCall& c);
+    void circle(const DrawCall& c);
+    void triangle(const DrawCall& c);
+    void sprite(const DrawCall& c);
+    void text(const DrawCall& c);
+
+    // Canvas span [l, r) x [t, b), snapped to whole surface pixels.
+    void fillSpan(double l, double t, double r, double b);
+    // A quad of canvas width w along the canvas segment.
+    void band(double x1, double y1, double x2, double y2, double w);
+    // 1-px connected lines through canvas points, closed when asked.
+    void thinLines(const double* xy, int n, bool closed);
+    // Triangles from canvas points; vertices are snapped to whole pixels since
+    // the software renderer truncates them anyway.
+    void triangles(const double* xy, int n, const int* idx, int ni);
+    // Texture onto the surface rectangle (l, t)-(r, b), rotated by angle
+    // degrees counter-clockwise about the surface point (ax, ay).
+    void copy(SDL_Texture* tex, double l, double t, double r, double b, double ax, double ay,
+              double angle, int flip);
+    SDL_Texture* spriteTexture(SpriteId id, int frame);
+    bool thin(double w) const;
+
+    SDL_Renderer* r_;
+    const SpriteStore& sprites_;
+    FontCache& fonts_;
+    View view_;
+    SDL_Color color_{};
+    std::vector<std::vector<SDL_Texture*>> spriteTex_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<SDL_Point> points_;
+    std::vector<double> xy_;
+    std::vector<int> idx_;
+};
+
+}  // namespace kav
