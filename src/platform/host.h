@@ -56,6 +56,9 @@ public:
     virtual DisplaySize display() = 0;
     virtual SoundOut& sound() = 0;
     virtual Services& services() = 0;
+    // Told of each write the game makes to its settings file.
+    virtual void settingsWritten(const std::string& /*section*/, const std::string& /*key*/,
+                                 double /*value*/) {}
 };
 
 }  // namespace kav

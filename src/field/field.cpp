@@ -1,0 +1,58 @@
+#include "field/field.h"
+
+#include "shell/game.h"
+
+namespace kav {
+
+namespace {
+
+void resetAttempts(GameState& s) {
+    s.eventstate = 0;
+    s.playerturn = 1;
+    s.input = 1;
+    s.viewzoomed = 1;
+    s.attempt1P1 = s.attempt2P1 = s.attempt3P1 = -1;
+    s.attempt1P2 = s.attempt2P2 = s.attempt3P2 = -1;
+    s.newrecord = 0;
+    s.bestP1 = s.bestP2 = -1;
+    s.winP1 = s.winP2 = 0;
+    s.gamepaused = 0;
+}
+
+}  // namespace
+
+void addFieldKinds(Game*, Kinds&) {}
+
+// The field events' own entities join these scenes as each event is built; until
+// then the scene resets its fields and offers the way back.
+SceneDef discusScene(Game& g) {
+    return {"rm_Event2",
+            {},
+            [&g] {
+                GameState& s = g.state;
+                resetAttempts(s);
+                s.discusrotation = 90;
+                s.throwpower = 0.7;
+                s.discthrown = s.startthrow = s.foulthrow = s.discuslanded = 0;
+                s.throwP1 = s.throwP2 = 1;
+                g.world().create("obj_MenuBtn", 162, 1180);
+            },
+            true};
+}
+
+SceneDef longJumpScene(Game& g) {
+    return {"rm_Event3",
+            {},
+            [&g] {
+                GameState& s = g.state;
+                resetAttempts(s);
+                s.jumpspeed = 0.7;
+                s.startrun = s.fouljump = s.jumping = s.jumperlanded = 0;
+                s.jumpangle = 90;
+                s.jumpP1 = s.jumpP2 = 1;
+                g.world().create("obj_MenuBtn", 162, 1180);
+            },
+            true};
+}
+
+}  // namespace kav

@@ -1,0 +1,114 @@
+// Picks the backend from the command line.
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+
+#include "build_settings.h"
+#include "platform/headless/command_reader.h"
+#include "platform/sdl/window.h"
+#include "shell/game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFontFile = "PressStart2P-Regular.ttf";
+
+// The font travels with the executable: beside it in a build tree, under
+// share/ once installed.
+fs::path findFont() {
+    fs::path base;
+    if (char* p = SDL_GetBasePath()) {
+        base = p;
+        SDL_free(p);
+    }
+    for (const fs::path& candidate :
+         {base / "fonts" / kFontFile, base / ".." / "share" / "kavindor" / "fonts" / kFontFile})
+        if (fs::exists(candidate)) return candidate;
+    return {};
+}
+
+fs::path defaultDataDir() {
+    fs::path dir;
+    if (char* p = SDL_GetPrefPath("Kavindor", "Kavindor")) {
+        dir = p;
+        SDL_free(p);
+    }
+    return dir;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "kavindor: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Kavindor: the 100 m, the discus, the long jump and the 1500 m, for one or two players."};
+    app.set_version_flag("--version", std::string("kavindor ") + kav::build::kVersion);
+    bool headless = false;
+    std::string display, dataDir, script;
+    std::uint64_t seed = 1;
+    app.add_flag("--headless", headless, "automation mode: commands in, JSON lines out");
+    app.add_option("--display", display,
+                   "the display's size in pixels, WxH (the window's size in windowed mode)");
+    app.add_option("--data-dir", dataDir, "where settings.ini lives (created if missing)");
+    app.add_option("--seed", seed, "automation mode: seed of every random draw")->default_val(1);
+    app.add_option("--script", script, "automation mode: read commands from FILE")
+        ->type_name("FILE");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return fail(std::string(e.what()) + " (see --help)");
+    }
+
+    std::optional<kav::DisplaySize> size;
+    if (!display.empty()) {
+        std::smatch m;
+        if (!std::regex_match(display, m, std::regex(R"(([1-9][0-9]{0,4})x([1-9][0-9]{0,4}))")))
+            return fail("--display must be WxH with whole positive numbers, got '" + display + "'");
+        size = kav::DisplaySize{std::stoi(m[1]), std::stoi(m[2])};
+    }
+
+    fs::path data = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);
+    if (data.empty()) return fail("no writable directory for settings.ini; use --data-dir");
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (!fs::is_directory(data)) return fail("cannot create the data directory " + data.string());
+
+    fs::path font = findFont();
+    if (font.empty()) {
+        std::fprintf(stderr, "kavindor: the game's font %s is missing beside the executable\n",
+                     kFontFile);
+        return 1;
+    }
+
+    kav::GameMaker makeGame = [&data](kav::Host& host) {
+        return std::make_unique<kav::Game>(host, data);
+    };
+
+    if (!headless) return kav::runWindow({size, font.string()}, makeGame);
+
+    kav::AutomationOptions options;
+    if (size) options.displayW = size->w, options.displayH = size->h;
+    options.seed = seed;
+    options.dataDir = data;
+    options.fontPath = font;
+    std::ifstream file;
+    if (!script.empty()) {
+        file.open(script);
+        if (!file) return fail("cannot read the script " + script);
+    }
+    kav::Automation automation(options, makeGame);
+    return kav::runCommands(automation, script.empty() ? std::cin : file, std::cout);
+}

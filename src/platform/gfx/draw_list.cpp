@@ -1,0 +1,97 @@
+#include "platform/gfx/draw_list.h"
+
+namespace kav {
+
+const char* fontName(Font f) {
+    static const char* const names[kFontCount] = {"fnt_Joystix_12", "fnt_Joystix_18",
+                                                  "fnt_Joystix_24", "fnt_Joystix_30",
+                                                  "fnt_Joystix_36"};
+    return names[static_cast<int>(f)];
+}
+
+int fontPointSize(Font f) {
+    static const int sizes[kFontCount] = {12, 18, 24, 30, 36};
+    return sizes[static_cast<int>(f)];
+}
+
+DrawCall& DrawList::push() {
+    if (count_ == calls_.size()) calls_.emplace_back();
+    DrawCall& c = calls_[count_++];
+    // Reset everything but the text's storage.
+    std::string keep = std::move(c.text);
+    c = DrawCall{};
+    keep.clear();
+    c.text = std::move(keep);
+    return c;
+}
+
+DrawCall& Canvas::push(DrawOp op, Color c, double alpha) {
+    DrawCall& d = list_.push();
+    d.op = op;
+    d.camera = camera_;
+    d.color = c;
+    d.alpha = alpha;
+    return d;
+}
+
+void Canvas::text(double x, double y, const std::string& s, Font f, Color c, HAlign h,
+                  VAlign v, double angle, double alpha) {
+    DrawCall& d = push(DrawOp::Text, c, alpha);
+    d.v[0] = x;
+    d.v[1] = y;
+    d.text.assign(s);
+    d.font = f;
+    d.halign = h;
+    d.valign = v;
+    d.angle = angle;
+}
+
+void Canvas::rect(double x1, double y1, double x2, double y2, Color c, bool filled,
+                  double alpha) {
+    DrawCall& d = push(DrawOp::Rect, c, alpha);
+    d.v[0] = x1, d.v[1] = y1, d.v[2] = x2, d.v[3] = y2;
+    d.filled = filled;
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2, double width, Color c,
+                  double alpha) {
+    DrawCall& d = push(DrawOp::Line, c, alpha);
+    d.v[0] = x1, d.v[1] = y1, d.v[2] = x2, d.v[3] = y2;
+    d.width = width;
+}
+
+void Canvas::circle(double x, double y, double r, Color c, bool filled, double alpha) {
+    DrawCall& d = push(DrawOp::Circle, c, alpha);
+    d.v[0] = x, d.v[1] = y, d.v[2] = r;
+    d.filled = filled;
+}
+
+void Canvas::triangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                      Color c, bool filled, double alpha) {
+    DrawCall& d = push(DrawOp::Triangle, c, alpha);
+    d.v[0] = x1, d.v[1] = y1, d.v[2] = x2, d.v[3] = y2, d.v[4] = x3, d.v[5] = y3;
+    d.filled = filled;
+}
+
+void Canvas::sprite(SpriteId s, int frame, double x, double y, double xscale, double yscale,
+                    double angle, Color tint, double alpha) {
+    DrawCall& d = push(DrawOp::Sprite, tint, alpha);
+    d.sprite = s;
+    d.frame = frame;
+    d.v[0] = x, d.v[1] = y;
+    d.xscale = xscale;
+    d.yscale = yscale;
+    d.angle = angle;
+}
+
+void Canvas::gauge(double x1, double y1, double x2, double y2, double amount, FillFrom from,
+                   Color low, Color high) {
+    if (amount < 0) amount = 0;
+    if (amount > 100) amount = 100;
+    DrawCall& d = push(DrawOp::Gauge, mix(low, high, amount / 100.0), 1);
+    d.v[0] = x1, d.v[1] = y1, d.v[2] = x2, d.v[3] = y2;
+    d.amount = amount;
+    d.fillFrom = from;
+}
+
+}  // namespace kav

@@ -1,0 +1,56 @@
+#include "platform/gfx/sprites.h"
+
+#include <cmath>
+
+namespace kav {
+
+namespace {
+
+Mask maskOf(const Image& img, MaskMode mode) {
+    Mask m;
+    m.w = img.width();
+    m.h = img.height();
+    m.bits.assign(static_cast<std::size_t>(m.w) * m.h, 0);
+    m.box = {m.w, m.h, -1, -1};
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x) {
+            bool on = mode == MaskMode::FullImage || img.alphaAt(x, y) > 0;
+            if (!on) continue;
+            m.bits[static_cast<std::size_t>(y) * m.w + x] = 1;
+            if (x < m.box.left) m.box.left = x;
+            if (y < m.box.top) m.box.top = y;
+            if (x > m.box.right) m.box.right = x;
+            if (y > m.box.bottom) m.box.bottom = y;
+        }
+    return m;
+}
+
+}  // namespace
+
+SpriteId SpriteStore::add(std::string name, std::vector<Image> frames, int originX, int originY,
+                          MaskMode mode) {
+    Sprite s;
+    s.name = name;
+    s.originX = originX;
+    s.originY = originY;
+    for (const Image& f : frames) s.masks.push_back(maskOf(f, mode));
+    s.frames = std::move(frames);
+    auto id = static_cast<SpriteId>(sprites_.size());
+    sprites_.push_back(std::move(s));
+    byName_[std::move(name)] = id;
+    return id;
+}
+
+SpriteId SpriteStore::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? kNoSprite : it->second;
+}
+
+int SpriteStore::wrapFrame(SpriteId id, double frame) const {
+    int n = frameCount(id);
+    if (n <= 0) return 0;
+    int f = static_cast<int>(std::floor(frame)) % n;
+    return f < 0 ? f + n : f;
+}
+
+}  // namespace kav

@@ -1,0 +1,358 @@
+#include "platform/headless/automation.h"
+
+#include <cmath>
+
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/screenshot.h"
+#include "platform/runtime/world.h"
+
+namespace kav {
+
+Json number(double v) {
+    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9007199254740992.0)
+        return static_cast<long long>(v);
+    return v;
+}
+
+namespace {
+
+Json colorJson(Color c) { return Json::array({c.r, c.g, c.b}); }
+
+const char* halignName(HAlign h) {
+    return h == HAlign::Left ? "left" : h == HAlign::Center ? "center" : "right";
+}
+const char* valignName(VAlign v) {
+    return v == VAlign::Top ? "top" : v == VAlign::Middle ? "middle" : "bottom";
+}
+
+Json rectJson(const Rect& r) {
+    return Json::array({number(r.left), number(r.top), number(r.width), number(r.height)});
+}
+
+std::string badPoint(int point) {
+    return point < 0 || point >= kTouchPoints ? "touch point out of 0-4" : "";
+}
+
+}  // namespace
+
+Automation::Automation(AutomationOptions options, const GameMaker& makeGame)
+    : options_(std::move(options)) {
+    game_ = makeGame(*this);
+    game_->start();
+}
+
+Automation::~Automation() = default;
+
+FontCache& Automation::fonts() {
+    if (!fonts_) fonts_ = std::make_unique<FontCache>(options_.fontPath.string());
+    return *fonts_;
+}
+
+std::uint64_t Automation::entropy() {
+    // A function of the seed and of how many reseeds came before.
+    std::uint64_t z = options_.seed + 0x9E3779B97F4A7C15ull * ++entropyDraws_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+void Automation::step(std::uint64_t n) {
+    World& w = world();
+    for (std::uint64_t i = 0; i < n; ++i) {
+        totalUs_ += frameUs_;
+        ++frames_;
+        for (int p = 0; p < kTouchPoints; ++p)
+            w.touches[p] = {points_[p].down, points_[p].pressed, points_[p].x, points_[p].y};
+        game_->frame();
+        for (PointState& p : points_) {
+            p.pressed = false;
+            if (p.releaseAfter) p.down = p.releaseAfter = false;
+        }
+    }
+}
+
+std::string Automation::touch(int point, double x, double y) {
+    if (auto e = badPoint(point); !e.empty()) return e;
+    points_[point] = {true, true, false, x, y};
+    return "";
+}
+
+std::string Automation::drag(int point, double x, double y) {
+    if (auto e = badPoint(point); !e.empty()) return e;
+    if (!points_[point].down) return "touch point " + std::to_string(point) + " is not down";
+    points_[point].x = x;
+    points_[point].y = y;
+    return "";
+}
+
+std::string Automation::release(int point) {
+    if (auto e = badPoint(point); !e.empty()) return e;
+    // A point pressed and released before the same frame still counts as
+    // pressed in it.
+    points_[point].down = false;
+    points_[point].releaseAfter = false;
+    return "";
+}
+
+void Automation::tap(double x, double y) { points_[0] = {true, true, true, x, y}; }
+
+std::string Automation::tapOn(const std::string& kind, int n) {
+    KindId k = world().kinds().find(kind);
+    if (k == kNoKind) return "unknown kind " + kind;
+    if (n < 0) return "entity index out of range";
+    Entity* e = world().nth(k, n);
+    if (!e) return "no active entity " + kind + " " + std::to_string(n);
+    auto b = world().box(*e);
+    if (!b) return kind + " has no collision box";
+    tap((b->left + b->right + 1) / 2, (b->top + b->bottom + 1) / 2);
+    return "";
+}
+
+Json Automation::header() {
+    Json j;
+    j["frame"] = frames_;
+    return j;
+}
+
+Json Automation::state() {
+    Json j = header();
+    j["scene"] = world().sceneName();
+    j["clock"] = millis();
+    Json fields = Json::object();
+    game_->writeState(fields);
+    j["state"] = std::move(fields);
+    return j;
+}
+
+std::string Automation::entities(const std::string& kind, Json& out) {
+    World& w = world();
+    KindId k = kNoKind;
+    if (!kind.empty()) {
+        k = w.kinds().find(kind);
+        if (k == kNoKind) return "unknown kind " + kind;
+    }
+    Json list = Json::array();
+    for (const auto& ep : w.entities()) {
+        const Entity& e = *ep;
+        if (!e.alive() || (k != kNoKind && !e.is(k))) continue;
+        Json j;
+        j["id"] = e.id();
+        j["kind"] = e.kindName();
+        j["x"] = number(e.x);
+        j["y"] = number(e.y);
+        j["xprevious"] = number(e.xprevious);
+        j["yprevious"] = number(e.yprevious);
+        j["speed"] = number(e.speed);
+        j["direction"] = number(e.direction());
+        j["friction"] = number(e.friction);
+        j["gravity"] = number(e.gravity);
+        j["active"] = e.active();
+        Json timers = Json::array();
+        for (int t = 0; t < kTimerCount; ++t) timers.push_back(e.timerLeft(t));
+        j["timers"] = timers;
+        if (auto b = w.box(e))
+            j["bbox"] = Json::array({number(b->left), number(b->top), number(b->right),
+                                     number(b->bottom)});
+        else
+            j["bbox"] = nullptr;
+        FieldList fields;
+        e.describe(fields);
+        Json f = Json::object();
+        for (const auto& [name, value] : fields) f[name] = number(value);
+        j["fields"] = f;
+        list.push_back(std::move(j));
+    }
+    out = header();
+    out["entities"] = std::move(list);
+    return "";
+}
+
+Json Automation::draw() {
+    const DrawList& list = world().drawList();
+    const SpriteStore& sprites = world().sprites();
+    Json calls = Json::array();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DrawCall& d = list[i];
+        Json j;
+        switch (d.op) {
+            case DrawOp::Text: {
+                int w = 0, h = 0;
+                fonts().measure(d.font, d.text, w, h);
+                j["op"] = "text";
+                j["camera"] = cameraName(d.camera);
+                j["text"] = d.text;
+                j["font"] = fontName(d.font);
+                j["color"] = colorJson(d.color);
+                j["alpha"] = number(d.alpha);
+                j["x"] = number(d.v[0]);
+                j["y"] = number(d.v[1]);
+                j["halign"] = halignName(d.halign);
+                j["valign"] = valignName(d.valign);
+                j["angle"] = number(d.angle);
+                j["w"] = w;
+                j["h"] = h;
+                break;
+            }
+            case DrawOp::Rect:
+            case DrawOp::Line:
+            case DrawOp::Gauge:
+                j["op"] = d.op == DrawOp::Rect ? "rect" : d.op == DrawOp::Line ? "line" : "gauge";
+                j["camera"] = cameraName(d.camera);
+                j["x1"] = number(d.v[0]);
+                j["y1"] = number(d.v[1]);
+                j["x2"] = number(d.v[2]);
+                j["y2"] = number(d.v[3]);
+                if (d.op == DrawOp::Rect) j["filled"] = d.filled;
+                if (d.op == DrawOp::Line) j["width"] = number(d.width);
+                if (d.op == DrawOp::Gauge) {
+                    j["amount"] = number(d.amount);
+                    j["fill_from"] = d.fillFrom == FillFrom::Left ? "left" : "right";
+                }
+                j["color"] = colorJson(d.color);
+                break;
+            case DrawOp::Circle:
+                j["op"] = "circle";
+                j["camera"] = cameraName(d.camera);
+                j["x"] = number(d.v[0]);
+                j["y"] = number(d.v[1]);
+                j["r"] = number(d.v[2]);
+                j["filled"] = d.filled;
+                j["color"] = colorJson(d.color);
+                break;
+            case DrawOp::Triangle:
+                j["op"] = "triangle";
+                j["camera"] = cameraName(d.camera);
+                for (int c = 0; c < 3; ++c) {
+                    j["x" + std::to_string(c + 1)] = number(d.v[2 * c]);
+                    j["y" + std::to_string(c + 1)] = number(d.v[2 * c + 1]);
+                }
+                j["filled"] = d.filled;
+                j["color"] = colorJson(d.color);
+                break;
+            case DrawOp::Sprite:
+                j["op"] = "sprite";
+                j["camera"] = cameraName(d.camera);
+                j["sprite"] = sprites.name(d.sprite);
+                j["frame"] = d.frame;
+                j["x"] = number(d.v[0]);
+                j["y"] = number(d.v[1]);
+                j["xscale"] = number(d.xscale);
+                j["yscale"] = number(d.yscale);
+                j["angle"] = number(d.angle);
+                j["color"] = colorJson(d.color);
+                j["alpha"] = number(d.alpha);
+                break;
+        }
+        calls.push_back(std::move(j));
+    }
+    Json out = header();
+    out["draw"] = std::move(calls);
+    return out;
+}
+
+Json Automation::events() {
+    Json out = header();
+    out["events"] = std::move(events_);
+    events_ = Json::array();
+    return out;
+}
+
+Json Automation::cameras() {
+    World& w = world();
+    Json out = header();
+    out["display"] = Json::array({options_.displayW, options_.displayH});
+    out["view"] = Json::array({w.fit.vw, w.fit.vh});
+    out["xpos"] = number(w.fit.xpos);
+    Json cams = Json::array();
+    const SceneCameras& sc = w.cameras();
+    auto cam = [](const char* name, const Camera& c) {
+        Json j;
+        j["name"] = name;
+        j["source"] = rectJson(c.source);
+        j["port"] = rectJson(c.port);
+        j["visible"] = c.visible;
+        return j;
+    };
+    if (sc.enabled) {
+        cams.push_back(cam("main", sc.main));
+        if (sc.hasInset) cams.push_back(cam("inset", sc.inset));
+    }
+    out["cameras"] = std::move(cams);
+    return out;
+}
+
+std::string Automation::screenshot(const std::string& file, Json& out) {
+    std::string error;
+    if (!offscreen_) offscreen_ = std::make_unique<OffscreenRenderer>(world().sprites(), fonts());
+    if (!offscreen_->savePng(world().drawList(), options_.displayW, options_.displayH, file,
+                             &error))
+        return error.empty() ? "cannot write " + file : error;
+    out = header();
+    out["screenshot"] = file;
+    out["width"] = options_.displayW;
+    out["height"] = options_.displayH;
+    return "";
+}
+
+// ---------------------------------------------------------------- outputs
+
+void Automation::settingsWritten(const std::string& section, const std::string& key,
+                                 double value) {
+    Json e;
+    e["frame"] = frames_;
+    e["kind"] = "settings";
+    e["op"] = "write";
+    e["section"] = section;
+    e["key"] = key;
+    e["value"] = number(value);
+    events_.push_back(std::move(e));
+}
+
+void Automation::play(const std::string& name) {
+    events_.push_back(Json{{"frame", frames_}, {"kind", "sound"}, {"op", "play"}, {"name", name}});
+}
+
+void Automation::stop(const std::string& name) {
+    events_.push_back(Json{{"frame", frames_}, {"kind", "sound"}, {"op", "stop"}, {"name", name}});
+}
+
+void Automation::service(const char* op, Json args) {
+    events_.push_back(
+        Json{{"frame", frames_}, {"kind", "service"}, {"op", op}, {"args", std::move(args)}});
+}
+
+void Automation::adsInit(const std::string& id) { service("ads_init", Json::array({id})); }
+void Automation::interstitialLoad() { service("interstitial_load", Json::array()); }
+void Automation::interstitialShow() { service("interstitial_show", Json::array()); }
+void Automation::bannerAdd(const std::string& id, int sizeType) {
+    service("banner_add", Json::array({id, sizeType}));
+}
+double Automation::bannerWidth() {
+    service("banner_width", Json::array());
+    return 320;
+}
+double Automation::bannerHeight() {
+    service("banner_height", Json::array());
+    return 50;
+}
+void Automation::bannerMove(double x, double y) {
+    service("banner_move", Json::array({number(x), number(y)}));
+}
+void Automation::bannerRemove() { service("banner_remove", Json::array()); }
+bool Automation::signedIn() {
+    service("signed_in", Json::array());
+    return signedIn_;
+}
+void Automation::signIn() {
+    service("sign_in", Json::array());
+    signedIn_ = true;
+}
+void Automation::postScore(const std::string& id, double score) {
+    service("post_score", Json::array({id, number(score)}));
+}
+void Automation::showLeaderboards() { service("show_leaderboards", Json::array()); }
+void Automation::openUrl(const std::string& address) {
+    service("open_url", Json::array({address}));
+}
+
+}  // namespace kav

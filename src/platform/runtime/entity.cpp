@@ -1,0 +1,33 @@
+#include "platform/runtime/entity.h"
+
+#include <cmath>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/runtime/angles.h"
+#include "platform/runtime/world.h"
+
+namespace kav {
+
+void Entity::draw(Canvas& canvas) {
+    if (sprite == kNoSprite) return;
+    canvas.sprite(sprite, world().sprites().wrapFrame(sprite, frame), x, y, xscale, yscale,
+                  imageAngle, tint, alpha);
+}
+
+void Entity::setDirection(double degrees) { direction_ = wrapDegrees(degrees); }
+
+void Entity::setTimer(int n, double frames) {
+    if (n < 0 || n >= kTimerCount) return;
+    timers_[n] = frames <= 0 ? 0 : static_cast<int>(std::ceil(frames));
+}
+
+void Entity::playSequence(const MoveSequence& seq) {
+    seq_ = &seq;
+    seqPos_ = 0;
+}
+
+const std::string& Entity::kindName() const { return world_->kinds().name(kind_); }
+
+bool Entity::is(KindId k) const { return world_->kinds().isA(kind_, k); }
+
+}  // namespace kav

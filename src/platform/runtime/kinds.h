@@ -1,0 +1,62 @@
+// Entity kinds by name: a factory, a family, a default sprite, a draw layer and
+// the kinds whose touch it listens for.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/entity.h"
+
+namespace kav {
+
+struct KindSpec {
+    std::string family;              // a family name, or empty
+    std::string sprite;              // default sprite (and shape), or empty
+    int layer = 0;
+    std::vector<std::string> touches;  // kinds or families
+};
+
+class Kinds {
+public:
+    using Factory = std::function<std::unique_ptr<Entity>()>;
+
+    KindId add(const std::string& name, Factory make, KindSpec spec = {});
+    // A family is a kind with no factory; kinds join it through their spec.
+    KindId family(const std::string& name);
+
+    KindId find(const std::string& name) const;  // kNoKind when unknown
+    KindId id(const std::string& name) const;    // throws when unknown
+    const std::string& name(KindId k) const { return info_[k].name; }
+    bool isA(KindId k, KindId target) const;
+    bool creatable(KindId k) const { return static_cast<bool>(info_[k].make); }
+
+    // Turns names into ids once every kind and sprite is known.
+    void resolve(const SpriteStore& sprites);
+
+    struct Info {
+        std::string name;
+        Factory make;
+        KindSpec spec;
+        KindId parent = kNoKind;
+        SpriteId sprite = kNoSprite;
+        std::vector<KindId> touches;
+    };
+    const Info& info(KindId k) const { return info_[k]; }
+    std::size_t size() const { return info_.size(); }
+
+private:
+    std::vector<Info> info_;
+    std::unordered_map<std::string, KindId> byName_;
+};
+
+// Registers a kind whose entities are made by `make`.
+template <class T, class... Args>
+KindId addKind(Kinds& kinds, const std::string& name, KindSpec spec, Args... args) {
+    return kinds.add(
+        name, [args...] { return std::unique_ptr<Entity>(new T(args...)); }, std::move(spec));
+}
+
+}  // namespace kav

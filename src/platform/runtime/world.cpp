@@ -1,0 +1,380 @@
+#include "platform/runtime/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/runtime/angles.h"
+
+namespace kav {
+
+World::World(Host& host, Kinds& kinds, const SpriteStore& sprites)
+    : host_(host), kinds_(kinds), sprites_(sprites) {}
+
+World::~World() = default;
+
+// ---------------------------------------------------------------- scenes
+
+int World::addScene(SceneDef def) {
+    Scene s;
+    s.cameras.hasInset = def.hasInset;
+    s.def = std::move(def);
+    scenes_.push_back(std::move(s));
+    return static_cast<int>(scenes_.size()) - 1;
+}
+
+int World::sceneIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].def.name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void World::start() {
+    enter(0);
+    applyPending();
+}
+
+void World::gotoScene(const std::string& name) {
+    int i = sceneIndex(name);
+    if (i < 0) throw std::logic_error("unknown scene: " + name);
+    pending_ = Pending::Goto;
+    pendingScene_ = i;
+}
+
+void World::gotoNext() {
+    if (current_ + 1 >= sceneCount()) return;
+    pending_ = Pending::Goto;
+    pendingScene_ = current_ + 1;
+}
+
+void World::restartScene() {
+    pending_ = Pending::Restart;
+    pendingScene_ = current_;
+}
+
+void World::applyPending() {
+    // A scene's creation may itself move on (the boot scene does).
+    for (int guard = 0; pending_ != Pending::None && guard < 64; ++guard) {
+        int next = pendingScene_;
+        pending_ = Pending::None;
+        leave();
+        enter(next);
+    }
+}
+
+void World::leave() {
+    for (std::size_t i = 0; i < entities_.size(); ++i) {
+        Entity& e = *entities_[i];
+        if (takesPart(e)) e.sceneEnd();
+    }
+    entities_.clear();
+}
+
+void World::enter(int index) {
+    current_ = index;
+    live_ = scenes_[index].cameras;
+    const SceneDef& def = scenes_[index].def;
+    for (const LayoutItem& item : def.layout) create(item.kind, item.x, item.y);
+    if (def.creation) def.creation();
+    for (std::size_t i = 0; i < entities_.size(); ++i) {
+        Entity& e = *entities_[i];
+        if (takesPart(e)) e.sceneStart();
+    }
+    sweep();
+}
+
+void World::setSurface(int vw, int vh) {
+    drawList_.surfaceW = vw;
+    drawList_.surfaceH = vh;
+}
+
+// ---------------------------------------------------------------- entities
+
+Entity& World::create(KindId kind, double x, double y) {
+    const Kinds::Info& info = kinds_.info(kind);
+    if (!info.make) throw std::logic_error("kind cannot be created: " + info.name);
+    std::unique_ptr<Entity> e = info.make();
+    e->world_ = this;
+    e->kind_ = kind;
+    e->id_ = nextId_++;
+    e->x = e->xprevious = x;
+    e->y = e->yprevious = y;
+    e->sprite = info.sprite;
+    e->layer = info.spec.layer;
+    Entity& ref = *e;
+    entities_.push_back(std::move(e));
+    ref.create();
+    return ref;
+}
+
+Entity& World::create(const std::string& kind, double x, double y) {
+    return create(kinds_.id(kind), x, y);
+}
+
+std::vector<Entity*> World::all(KindId kind) const {
+    std::vector<Entity*> out;
+    for (const auto& e : entities_)
+        if (e->alive() && e->is(kind)) out.push_back(e.get());
+    return out;
+}
+
+Entity* World::nth(KindId kind, int n) const {
+    for (const auto& e : entities_)
+        if (takesPart(*e) && e->is(kind) && n-- == 0) return e.get();
+    return nullptr;
+}
+
+Entity* World::first(KindId kind) const { return nth(kind, 0); }
+
+int World::count(KindId kind) const {
+    int n = 0;
+    for (const auto& e : entities_)
+        if (takesPart(*e) && e->is(kind)) ++n;
+    return n;
+}
+
+void World::destroyAll(KindId kind) {
+    for (const auto& e : entities_)
+        if (e->is(kind)) e->destroy();
+}
+
+void World::deactivate(KindId kind) {
+    for (const auto& e : entities_)
+        if (e->alive() && e->is(kind)) e->active_ = false;
+}
+
+void World::activate(KindId kind) {
+    for (const auto& e : entities_)
+        if (e->alive() && e->is(kind)) e->active_ = true;
+}
+
+void World::sweep() {
+    entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
+                                   [](const std::unique_ptr<Entity>& e) { return !e->alive(); }),
+                    entities_.end());
+}
+
+// ---------------------------------------------------------------- the frame
+
+// Every stage visits the entities in creation order. An entity created during
+// a stage is appended at once; it is first visited by the next stage of the
+// same frame, never by the stage that created it. A removed entity receives
+// nothing more and is invisible to every query from the moment of removal.
+void World::frame() {
+    ++frames_;
+    for (const auto& e : entities_)
+        if (takesPart(*e)) e->xprevious = e->x, e->yprevious = e->y;
+    stageEarly();
+    stageTimers();
+    stageInput();
+    stageUpdate();
+    stageMotion();
+    stageTouching();
+    stageDraw();
+    sweep();
+    applyPending();
+}
+
+void World::stageEarly() {
+    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (takesPart(e)) e.earlyUpdate();
+    }
+    sweep();
+}
+
+void World::stageTimers() {
+    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+        Entity& e = *entities_[i];
+        for (int t = 0; t < kTimerCount && takesPart(e); ++t) {
+            if (e.timers_[t] <= 0) continue;
+            if (--e.timers_[t] == 0) e.timer(t);
+        }
+    }
+    sweep();
+}
+
+void World::stageInput() {
+    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+        Entity& e = *entities_[i];
+        for (const TouchPoint& t : touches) {
+            if (!takesPart(e)) break;
+            if (t.pressed && contains(e, t.x, t.y)) e.tapped(t.x, t.y);
+        }
+        for (const TouchPoint& t : touches) {
+            if (!takesPart(e)) break;
+            if ((t.down || t.pressed) && contains(e, t.x, t.y)) e.held(t.x, t.y);
+        }
+        for (const TouchPoint& t : touches) {
+            if (!takesPart(e)) break;
+            if (t.pressed) e.tapAnywhere(t.x, t.y);
+        }
+    }
+    sweep();
+}
+
+void World::stageUpdate() {
+    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (!takesPart(e)) continue;
+        if (e.seq_) {
+            const auto& [dx, dy] = e.seq_->moves[e.seqPos_++];
+            e.x += dx;
+            e.y += dy;
+            if (e.seqPos_ >= e.seq_->moves.size()) e.seq_ = nullptr;
+        }
+        e.update();
+    }
+    sweep();
+}
+
+void World::stageMotion() {
+    for (const auto& ep : entities_) {
+        Entity& e = *ep;
+        if (!takesPart(e)) continue;
+        if (e.friction != 0 && e.speed != 0) {
+            if (e.speed > 0)
+                e.speed = std::max(0.0, e.speed - e.friction);
+            else
+                e.speed = std::min(0.0, e.speed + e.friction);
+        }
+        if (e.gravity != 0) {
+            double hs = e.speed * dcos(e.direction_);
+            double vs = -e.speed * dsin(e.direction_) + e.gravity;
+            e.speed = std::hypot(hs, vs);
+            if (e.speed != 0) e.direction_ = wrapDegrees(std::atan2(-vs, hs) * 180.0 / M_PI);
+        }
+        if (e.speed != 0) {
+            e.x += e.speed * dcos(e.direction_);
+            e.y -= e.speed * dsin(e.direction_);
+        }
+        e.frame += e.frameSpeed;
+    }
+}
+
+void World::stageTouching() {
+    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (!takesPart(e)) continue;
+        for (KindId target : kinds_.info(e.kind()).touches) {
+            for (std::size_t j = 0; j < n && takesPart(e); ++j) {
+                Entity& o = *entities_[j];
+                if (&o == &e || !takesPart(o) || !o.is(target)) continue;
+                if (overlaps(e, o)) e.touching(o);
+            }
+        }
+    }
+    sweep();
+}
+
+void World::stageDraw() {
+    drawList_.clear();
+    DisplaySize d = host_.display();
+    double sx = drawList_.surfaceW / static_cast<double>(d.w);
+    double sy = drawList_.surfaceH / static_cast<double>(d.h);
+    const Camera* cams[2] = {&live_.main, &live_.inset};
+    for (int c = 0; c < 2; ++c) {
+        CameraView& v = drawList_.cameras[c];
+        v.visible = live_.enabled && cams[c]->visible && (c == 0 || live_.hasInset);
+        v.source = cams[c]->source;
+        v.port = {cams[c]->port.left * sx, cams[c]->port.top * sy, cams[c]->port.width * sx,
+                  cams[c]->port.height * sy};
+    }
+    drawOrder_.clear();
+    for (const auto& e : entities_)
+        if (takesPart(*e) && e->visible) drawOrder_.push_back(e.get());
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                     [](const Entity* a, const Entity* b) { return a->layer < b->layer; });
+    Canvas canvas(drawList_);
+    for (int c = 0; c < 2; ++c) {
+        if (!drawList_.cameras[c].visible) continue;
+        canvas.setCamera(static_cast<CameraId>(c));
+        for (Entity* e : drawOrder_)
+            if (takesPart(*e)) e->draw(canvas);
+    }
+}
+
+// ---------------------------------------------------------------- shapes
+
+namespace {
+int pixel(double v) { return static_cast<int>(std::floor(v)); }
+}  // namespace
+
+std::optional<Box> World::box(const Entity& e) const {
+    SpriteId s = e.shapeSprite();
+    if (s == kNoSprite) return std::nullopt;
+    const Sprite& sp = sprites_.get(s);
+    const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
+    if (m.box.empty()) return std::nullopt;
+    double left = pixel(e.x) - sp.originX, top = pixel(e.y) - sp.originY;
+    return Box{left + m.box.left, top + m.box.top, left + m.box.right, top + m.box.bottom};
+}
+
+// Is canvas pixel (px, py) on e's shape with e standing at (ex, ey)?
+bool World::shapeAt(const Entity& e, double ex, double ey, int px, int py) const {
+    SpriteId s = e.shapeSprite();
+    if (s == kNoSprite) return false;
+    const Sprite& sp = sprites_.get(s);
+    const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
+    return m.at(px - (pixel(ex) - sp.originX), py - (pixel(ey) - sp.originY));
+}
+
+bool World::contains(const Entity& e, double x, double y) const {
+    return shapeAt(e, e.x, e.y, pixel(x), pixel(y));
+}
+
+bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
+    SpriteId sa = a.shapeSprite(), sb = b.shapeSprite();
+    if (sa == kNoSprite || sb == kNoSprite) return false;
+    const Sprite& spa = sprites_.get(sa);
+    const Mask& ma = spa.masks[sprites_.wrapFrame(sa, a.frame)];
+    auto bb = box(b);
+    if (ma.box.empty() || !bb) return false;
+    int al = pixel(ax) - spa.originX, at = pixel(ay) - spa.originY;
+    int l = std::max(al + ma.box.left, static_cast<int>(bb->left));
+    int r = std::min(al + ma.box.right, static_cast<int>(bb->right));
+    int t = std::max(at + ma.box.top, static_cast<int>(bb->top));
+    int btm = std::min(at + ma.box.bottom, static_cast<int>(bb->bottom));
+    for (int py = t; py <= btm; ++py)
+        for (int px = l; px <= r; ++px)
+            if (ma.at(px - al, py - at) && shapeAt(b, b.x, b.y, px, py)) return true;
+    return false;
+}
+
+bool World::overlaps(const Entity& a, const Entity& b) const { return overlapsAt(a, a.x, a.y, b); }
+
+Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) const {
+    for (const auto& o : entities_)
+        if (o.get() != &e && takesPart(*o) && o->is(kind) && overlapsAt(e, x, y, *o))
+            return o.get();
+    return nullptr;
+}
+
+Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
+    double len = std::hypot(x2 - x1, y2 - y1);
+    int steps = std::max(1, static_cast<int>(std::ceil(len * 2)));
+    for (const auto& o : entities_) {
+        if (!takesPart(*o) || !o->is(kind)) continue;
+        for (int i = 0; i <= steps; ++i) {
+            double t = static_cast<double>(i) / steps;
+            if (contains(*o, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)) return o.get();
+        }
+    }
+    return nullptr;
+}
+
+Entity* World::under(KindId kind, double x, double y) const {
+    for (const auto& o : entities_)
+        if (takesPart(*o) && o->is(kind) && contains(*o, x, y)) return o.get();
+    return nullptr;
+}
+
+double World::boxDistance(const Entity& e, double x, double y) const {
+    auto b = box(e);
+    if (!b) return 0;
+    double dx = std::max({b->left - x, 0.0, x - b->right});
+    double dy = std::max({b->top - y, 0.0, y - b->bottom});
+    return std::hypot(dx, dy);
+}
+
+}  // namespace kav

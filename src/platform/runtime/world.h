@@ -1,0 +1,174 @@
+// The runtime: scenes in a fixed order, the live entities in creation order,
+// touch input, cameras, and the frame loop with its fixed stage order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/host.h"
+#include "platform/runtime/entity.h"
+#include "platform/runtime/kinds.h"
+#include "platform/runtime/random.h"
+
+namespace kav {
+
+struct TouchPoint {
+    bool down = false;     // held at the end of the input gathered for this frame
+    bool pressed = false;  // went down for this frame
+    double x = 0, y = 0;   // canvas position
+};
+inline constexpr int kTouchPoints = 5;
+
+struct Camera {
+    Rect source;  // canvas pixels
+    Rect port;    // display pixels
+    bool visible = false;
+};
+
+struct SceneCameras {
+    bool enabled = false;
+    bool hasInset = false;
+    Camera main, inset;
+};
+
+struct LayoutItem {
+    std::string kind;
+    double x = 0, y = 0;
+};
+
+struct SceneDef {
+    std::string name;
+    std::vector<LayoutItem> layout;  // entities the scene holds from its start
+    std::function<void()> creation;  // runs after the layout's entities exist
+    bool hasInset = false;
+};
+
+// How the canvas is fitted to the display, made once at start-up.
+struct ViewFit {
+    double viewW = 800, viewH = 1280;  // the main camera's view, as reals
+    int vw = 800, vh = 1280;           // the same in whole pixels
+    double xpos = 0;                   // canvas x at the display's left edge
+};
+
+// Collision box in canvas pixels, inclusive on every side.
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class World {
+public:
+    World(Host& host, Kinds& kinds, const SpriteStore& sprites);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Host& host() { return host_; }
+    Kinds& kinds() { return kinds_; }
+    const SpriteStore& sprites() const { return sprites_; }
+    Random& random() { return random_; }
+    DrawList& drawList() { return drawList_; }
+    const DrawList& drawList() const { return drawList_; }
+
+    // Scenes, in the order added.
+    int addScene(SceneDef def);
+    int sceneIndex(const std::string& name) const;  // -1 when unknown
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    const std::string& sceneName(int i) const { return scenes_[i].def.name; }
+    int scene() const { return current_; }
+    const std::string& sceneName() const { return sceneName(current_); }
+
+    // Enters the first scene, and whatever it moves on to at once.
+    void start();
+    // Scene changes take effect at the end of the current frame (or of start-up).
+    void gotoScene(const std::string& name);
+    void gotoNext();
+    void restartScene();
+
+    // The cameras a scene starts with on each entry, and the current scene's
+    // live ones.
+    SceneCameras& sceneCameras(int scene) { return scenes_[scene].cameras; }
+    SceneCameras& cameras() { return live_; }
+    const SceneCameras& cameras() const { return live_; }
+    // The render surface, in canvas pixels.
+    void setSurface(int vw, int vh);
+    int surfaceW() const { return drawList_.surfaceW; }
+    ViewFit fit;
+    int surfaceH() const { return drawList_.surfaceH; }
+
+    // One frame. The backend fills `touches` before and clears `pressed` after.
+    void frame();
+    std::uint64_t frameCount() const { return frames_; }
+    std::array<TouchPoint, kTouchPoints> touches{};
+
+    // Entities.
+    Entity& create(KindId kind, double x, double y);
+    Entity& create(const std::string& kind, double x, double y);
+    // Alive entities of a kind or family, active or not, in creation order.
+    std::vector<Entity*> all(KindId kind) const;
+    // The first alive, active one, or null.
+    Entity* first(KindId kind) const;
+    Entity* nth(KindId kind, int n) const;
+    int count(KindId kind) const;
+    void destroyAll(KindId kind);
+    void deactivate(KindId kind);
+    void activate(KindId kind);
+    const std::vector<std::unique_ptr<Entity>>& entities() const { return entities_; }
+
+    // Shape queries. Only alive, active entities take part.
+    std::optional<Box> box(const Entity& e) const;
+    bool overlaps(const Entity& a, const Entity& b) const;
+    // Would `e` touch an entity of `kind` (other than itself) if it stood at (x, y)?
+    Entity* wouldTouch(const Entity& e, double x, double y, KindId kind) const;
+    // The first entity of `kind`, in creation order, whose shape the segment crosses.
+    Entity* firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const;
+    // The first entity of `kind` whose shape holds the point.
+    Entity* under(KindId kind, double x, double y) const;
+    bool contains(const Entity& e, double x, double y) const;
+    // Distance from e's collision box to the point; 0 inside it.
+    double boxDistance(const Entity& e, double x, double y) const;
+
+private:
+    struct Scene {
+        SceneDef def;
+        SceneCameras cameras;
+    };
+    enum class Pending { None, Goto, Restart };
+
+    void enter(int index);
+    void leave();
+    void applyPending();
+    void sweep();
+    bool takesPart(const Entity& e) const { return e.alive() && e.active(); }
+    void stageEarly();
+    void stageTimers();
+    void stageInput();
+    void stageUpdate();
+    void stageMotion();
+    void stageTouching();
+    void stageDraw();
+    bool shapeAt(const Entity& e, double ex, double ey, int px, int py) const;
+    bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
+
+    Host& host_;
+    Kinds& kinds_;
+    const SpriteStore& sprites_;
+    Random random_;
+    DrawList drawList_;
+    std::vector<Scene> scenes_;
+    SceneCameras live_;
+    int current_ = -1;
+    Pending pending_ = Pending::None;
+    int pendingScene_ = -1;
+    std::vector<std::unique_ptr<Entity>> entities_;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t frames_ = 0;
+    std::vector<Entity*> drawOrder_;
+};
+
+}  // namespace kav

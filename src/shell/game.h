@@ -1,0 +1,71 @@
+// The game: its state, its kinds and sprites, its scenes, and the world that
+// runs them. Both backends drive one of these.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/gfx/sprites.h"
+#include "platform/headless/automated_game.h"
+#include "platform/host.h"
+#include "platform/runtime/kinds.h"
+#include "platform/runtime/world.h"
+#include "state/game_state.h"
+#include "state/settings.h"
+
+namespace kav {
+
+struct BuildSettings {
+    std::string interstitialId, bannerId;
+    std::string leaderboards[4];  // 100 m, discus, long jump, 1500 m
+    std::string shareUrl, rateUrl, publisherNotice;
+};
+BuildSettings defaultBuildSettings();
+
+class Game : public AutomatedGame {
+public:
+    Game(Host& host, const std::filesystem::path& dataDir,
+         BuildSettings build = defaultBuildSettings());
+
+    // Runs the boot scene's creation and moves on to the loading scene.
+    void start() override;
+    void frame() override { world_.frame(); }
+    World& world() override { return world_; }
+    void writeState(nlohmann::ordered_json& out) const override;
+
+    Host& host() { return host_; }
+    GameState state;
+    const BuildSettings build;
+    SettingsFile& settings() { return settings_; }
+
+    KindId kind(const std::string& name) const { return kinds_.id(name); }
+    SpriteId spriteId(const std::string& name) const;
+    // Sounds play, and stop, only while the sound switch is on.
+    void play(const std::string& sound);
+    void stopSound(const std::string& sound);
+    // Stores nothing itself: the caller has already set the record field.
+    void saveRecord(int event, double value);
+    void saveSound();
+
+private:
+    Host& host_;
+    SpriteStore sprites_;
+    Kinds kinds_;
+    World world_;
+    SettingsFile settings_;
+};
+
+// Convenience for kinds: an entity that knows its game.
+class GameEntity : public Entity {
+public:
+    explicit GameEntity(Game* g) : g_(g) {}
+
+protected:
+    Game& game() const { return *g_; }
+    GameState& gs() const { return g_->state; }
+
+private:
+    Game* g_;
+};
+
+}  // namespace kav

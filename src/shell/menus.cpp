@@ -1,0 +1,142 @@
+// The main menu, the events menu and the records screen.
+#include <string>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/runtime/kinds.h"
+#include "shell/adverts.h"
+#include "shell/buttons.h"
+#include "shell/format.h"
+#include "shell/game.h"
+#include "shell/shell.h"
+#include "shell/pause.h"
+#include "shell/shell_art.h"
+
+namespace kav {
+
+void addBootKinds(Game* g, Kinds& kinds);
+SceneDef bootScene(Game& g);
+SceneDef loadingScene(Game& g);
+
+namespace {
+
+void drawNotice(Canvas& c, const Game& g) {
+    c.text(400, 1250, g.build.publisherNotice, Font::J12, colors::white, HAlign::Center,
+           VAlign::Middle);
+}
+
+class MainMenuGUI : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+    void create() override {
+        const char* names[4] = {"spr_RunSymbol", "spr_JumpSymbol", "spr_DiscusSymbol",
+                                "spr_1500mSymbol"};
+        for (int i = 0; i < 4; ++i) symbols_[i] = game().spriteId(names[i]);
+    }
+    void sceneStart() override { showBanner(game()); }
+    void sceneEnd() override { removeBanner(game()); }
+    void draw(Canvas& c) override {
+        c.text(400, 200, "Kavindor", Font::J36, colors::white, HAlign::Center, VAlign::Middle);
+        const double xs[4] = {130, 310, 490, 670};
+        for (int i = 0; i < 4; ++i) c.sprite(symbols_[i], 0, xs[i], 320);
+        drawNotice(c, game());
+    }
+
+private:
+    SpriteId symbols_[4] = {kNoSprite, kNoSprite, kNoSprite, kNoSprite};
+};
+
+class EventsMenuGUI : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+    void sceneStart() override {
+        offerInterstitial(game());
+        showBanner(game());
+    }
+    void draw(Canvas& c) override {
+        c.text(400, 200, gs().players == 1 ? "1 Player" : "2 Players", Font::J24, colors::white,
+               HAlign::Center, VAlign::Middle);
+        c.text(400, 270, "Events", Font::J30, colors::white, HAlign::Center, VAlign::Middle);
+    }
+};
+
+std::string raceRecordText(double ms) {
+    return ms == kNoRaceRecord ? "-" : formatNumber(ms / 1000, 4, 3) + "S";
+}
+std::string fieldRecordText(double m) {
+    return m == kNoFieldRecord ? "-" : formatNumber(m, 4, 2) + "M";
+}
+
+class RecordsGUI : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+    void sceneStart() override { showBanner(game()); }
+    void draw(Canvas& c) override {
+        c.text(400, 200, "Records", Font::J36, colors::white, HAlign::Center, VAlign::Middle);
+        const GameState& s = gs();
+        const struct {
+            double y;
+            const char* name;
+            std::string record;
+        } rows[4] = {
+            {300, "100M Dash", raceRecordText(s.event1record)},
+            {400, "Discus Throw", fieldRecordText(s.event2record)},
+            {500, "Long Jump", fieldRecordText(s.event3record)},
+            {600, "1500M Race",
+             s.event4record == kNoRaceRecord ? "-" : raceTimeText(s.event4record)},
+        };
+        for (const auto& row : rows) {
+            c.text(100, row.y, row.name, Font::J24, colors::white, HAlign::Left, VAlign::Middle);
+            c.text(500, row.y, row.record, Font::J24, colors::yellow, HAlign::Left,
+                   VAlign::Middle);
+        }
+        drawNotice(c, game());
+    }
+};
+
+}  // namespace
+
+void addShellSprites(SpriteStore& sprites) {
+    addShellArt(sprites);
+    addButtonShapes(sprites);
+    addPauseShapes(sprites);
+}
+
+void addShellKinds(Game* g, Kinds& kinds) {
+    addBootKinds(g, kinds);
+    addButtonKinds(g, kinds);
+    addKind<MainMenuGUI>(kinds, "obj_MainMenuGUI", {}, g);
+    addKind<EventsMenuGUI>(kinds, "obj_EventsMenuGUI", {}, g);
+    addKind<RecordsGUI>(kinds, "obj_RecordsGUI", {}, g);
+}
+
+std::vector<SceneDef> shellScenes(Game& g) {
+    std::vector<SceneDef> scenes;
+    scenes.push_back(bootScene(g));
+    scenes.push_back(loadingScene(g));
+    scenes.push_back({"rm_MainMenu",
+                      {{"obj_MainMenuGUI", 0, 0},
+                       {"spr_MainMenuBtn1P", 400, 560},
+                       {"obj_MainMenuBtn2P", 400, 700},
+                       {"obj_MainMenuBtnRecords", 400, 840},
+                       {"obj_ShareBtn", 200, 1040},
+                       {"obj_SoundBtn", 400, 1040},
+                       {"obj_RateBtn", 600, 1040}},
+                      nullptr,
+                      false});
+    scenes.push_back({"rm_EventsMenu",
+                      {{"obj_EventsMenuGUI", 0, 0},
+                       {"obj_BtnEvent1", 400, 420},
+                       {"obj_BtnEvent2", 400, 560},
+                       {"obj_BtnEvent3", 400, 700},
+                       {"obj_BtnEvent4", 400, 840},
+                       {"obj_MenuBtn", 400, 1040}},
+                      nullptr,
+                      false});
+    scenes.push_back({"rm_Records",
+                      {{"obj_RecordsGUI", 0, 0}, {"obj_MenuBtn", 400, 820}},
+                      nullptr,
+                      false});
+    return scenes;
+}
+
+}  // namespace kav

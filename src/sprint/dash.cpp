@@ -1,0 +1,231 @@
+// The 100 m: foot buttons, runners, lines and the race clock.
+#include <string>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/runtime/kinds.h"
+#include "shell/game.h"
+#include "shell/pause.h"
+#include "sprint/sprint.h"
+#include "sprint/sprint_art.h"
+#include "sprint/start_procedure.h"
+#include "state/player_fields.h"
+
+namespace kav {
+
+void addDashScreenKind(Game* g, Kinds& kinds);
+
+namespace {
+
+const RaceSetup kDash{"obj_Event1Controller",
+                      {"obj_RunnerP1", "obj_RunnerP2"},
+                      {{85, 693}, {85, 587}},
+                      123,
+                      "obj_E1PauseBtn",
+                      {750, 140}};
+
+constexpr double kStepPixels = 8;
+
+class Event1Controller : public RaceController {
+public:
+    explicit Event1Controller(Game* g) : RaceController(g, &kDash) {}
+    // The race clock, real milliseconds since the gun.
+    void update() override {
+        GameState& s = gs();
+        if ((s.eventstate == 4 || s.eventstate == 5) && s.gamepaused == 0 &&
+            !game().host().suspended())
+            s.racetime = static_cast<double>(game().host().millis()) - s.starttime;
+    }
+};
+
+class Runner : public GameEntity {
+public:
+    Runner(Game* g, int player) : GameEntity(g), player_(player) {}
+    void create() override {
+        startLine_ = game().kind("obj_StartLine");
+        finishLine_ = game().kind("obj_FinishLine");
+    }
+    void touching(Entity& other) override {
+        if (other.is(startLine_)) {
+            startShapeTouched(
+                game(), kDash, player_,
+                [&] {
+                    x = kDash.markX;
+                    playerFields(gs(), player_).step = 0;
+                },
+                [] {});
+        } else if (other.is(finishLine_)) {
+            finish();
+        }
+    }
+    void draw(Canvas& c) override {
+        c.triangle(x, y, x - 40, y - 30, x - 40, y + 30,
+                   player_ == 1 ? colors::cyan : colors::magenta);
+    }
+
+private:
+    void finish() {
+        GameState& s = gs();
+        PlayerFields me = playerFields(s, player_);
+        s.input = 0;
+        me.win = 1;
+        if (s.eventstate == 6) return;
+        s.eventstate = 6;
+        game().play("snd_Win");
+        world().destroyAll(game().kind("obj_FootParent"));
+        if (s.racetime < s.event1record) {
+            s.event1record = s.racetime;
+            me.newrecord = 1;
+            game().play("snd_NewRecord");
+            game().saveRecord(1, s.racetime);
+        }
+        if (Entity* c = world().first(game().kind(kDash.controller)))
+            c->setTimer(RaceController::kEnd, 120);
+        world().destroyAll(game().kind(kDash.pauseButton));
+    }
+    int player_;
+    KindId startLine_ = kNoKind, finishLine_ = kNoKind;
+};
+
+// A foot button's tap and highlight rectangle is 120 by 200, anchored at its
+// position: right and down for P1, left and up for P2, who faces the top edge.
+class FootButton : public GameEntity {
+public:
+    FootButton(Game* g, int player, bool left) : GameEntity(g), player_(player), left_(left) {}
+    void create() override {
+        playerFields(gs(), player_).step = 0;
+        runner_ = game().kind(kDash.runner[player_ - 1]);
+    }
+    void update() override {
+        for (const TouchPoint& t : world().touches) {
+            if (!t.pressed || !inside(t.x, t.y) || gs().input != 1) continue;
+            double& step = playerFields(gs(), player_).step;
+            FootTap tap = applyFootTap(step, left_);
+            step = tap.state;
+            if (tap.step)
+                for (Entity* r : world().all(runner_))
+                    if (r->active()) r->x += kStepPixels;
+        }
+    }
+    void draw(Canvas& c) override {
+        double step = playerFields(gs(), player_).step;
+        bool lit = left_ ? (step == -1 || step == -2) : step == 1;
+        if (lit) {
+            double l = player_ == 1 ? x : x - 120, t = player_ == 1 ? y : y - 200;
+            c.rect(l, t, l + 120, t + 200, player_ == 1 ? colors::cyan : colors::purple);
+        }
+        Entity::draw(c);
+    }
+
+private:
+    bool inside(double tx, double ty) const {
+        double l = player_ == 1 ? x : x - 120, t = player_ == 1 ? y : y - 200;
+        return tx >= l && tx <= l + 120 && ty >= t && ty <= t + 200;
+    }
+    int player_;
+    bool left_;
+    KindId runner_ = kNoKind;
+};
+
+// Shapes only: the screen draws the lines.
+class Line : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+    void draw(Canvas&) override {}
+};
+
+Image solid(int w, int h) {
+    Image img(w, h);
+    img.fillRect(0, 0, w, h, colors::white);
+    return img;
+}
+
+// The runner's shape is its drawn triangle, tip at the position.
+Image runnerShape() {
+    Image img(41, 61);
+    for (int col = 0; col <= 40; ++col) {
+        int half = (40 - col) * 30 / 40;
+        for (int row = 30 - half; row <= 30 + half; ++row) img.plot(col, row, colors::white);
+    }
+    return img;
+}
+
+void createDash(Game& g) {
+    GameState& s = g.state;
+    s.eventstate = 0;
+    s.racetime = 0;
+    s.starttime = 0;
+    s.input = 1;
+    s.falsestartsP1 = s.falsestartsP2 = 0;
+    s.newrecordP1 = s.newrecordP2 = 0;
+    s.winP1 = s.winP2 = 0;
+    s.jumpgunP1 = s.jumpgunP2 = 0;
+    s.readyP1 = s.readyP2 = 0;
+    s.gamepaused = 0;
+    World& w = g.world();
+    w.create(kDash.controller, 0, 0);
+    w.create(kDash.runner[0], kDash.start[0].x, kDash.start[0].y);
+    w.create("obj_StartLine", 124, 531);
+    w.create("obj_FinishLine", 746, 531);
+    w.create(kDash.pauseButton, 740, 60);
+    if (s.twoPlayers()) {
+        w.create(kDash.runner[1], kDash.start[1].x, kDash.start[1].y);
+        w.create("obj_RightFootP2", 320, 240);
+        w.create("obj_LeftFootP2", 600, 240);
+    }
+}
+
+}  // namespace
+
+FootTap applyFootTap(double state, bool leftFoot) {
+    if (leftFoot) {
+        if (state == -1) return {-2, false};
+        if (state == -2) return {0, false};
+        return {-1, true};
+    }
+    if (state == 1) return {2, false};
+    if (state == 2) return {0, false};
+    return {1, true};
+}
+
+void addSprintSprites(SpriteStore& sprites) {
+    addSprintArt(sprites);
+    sprites.add("msk_Runner", {runnerShape()}, 40, 30);
+    // Both lines cover the drawn 7-pixel lines, y 531 to 749.
+    sprites.add("msk_StartLine", {solid(7, 219)}, 0, 0);
+    sprites.add("msk_FinishLine", {solid(7, 219)}, 6, 0);
+}
+
+void addSprintKinds(Game* g, Kinds& kinds) {
+    addKind<Event1Controller>(kinds, "obj_Event1Controller", {}, g);
+    KindSpec runner{"", "msk_Runner", 10, {"obj_StartLine", "obj_FinishLine"}};
+    addKind<Runner>(kinds, "obj_RunnerP1", runner, g, 1);
+    addKind<Runner>(kinds, "obj_RunnerP2", runner, g, 2);
+    addKind<Line>(kinds, "obj_StartLine", {"", "msk_StartLine", 0, {}}, g);
+    addKind<Line>(kinds, "obj_FinishLine", {"", "msk_FinishLine", 0, {}}, g);
+    const struct {
+        const char* name;
+        const char* sprite;
+        int player;
+        bool left;
+    } feet[] = {{"obj_LeftFootP1", "spr_LeftFootP1", 1, true},
+                {"obj_RightFootP1", "spr_RightFootP1", 1, false},
+                {"obj_LeftFootP2", "spr_LeftFootP2", 2, true},
+                {"obj_RightFootP2", "spr_RightFootP2", 2, false}};
+    for (const auto& f : feet)
+        addKind<FootButton>(kinds, f.name, {"obj_FootParent", f.sprite, 5, {}}, g, f.player,
+                            f.left);
+    addKind<PauseButton>(kinds, "obj_E1PauseBtn", {"", kPauseShape, kPauseLayer, {}}, g);
+    addDashScreenKind(g, kinds);
+}
+
+SceneDef dashScene(Game& g) {
+    // P1's feet mirror P2's about the canvas centre: two thumbs, well apart.
+    return {"rm_Event1",
+            {{"obj_Event1Gui", 0, 0},
+             {"obj_LeftFootP1", 200, 1040},
+             {"obj_RightFootP1", 480, 1040}},
+            [&g] { createDash(g); },
+            false};
+}
+
+}  // namespace kav

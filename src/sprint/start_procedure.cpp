@@ -1,0 +1,108 @@
+#include "sprint/start_procedure.h"
+
+#include "shell/frame_timing.h"
+#include "state/player_fields.h"
+
+namespace kav {
+
+void RaceController::earlyUpdate() { updateDelta(game()); }
+
+void RaceController::timer(int n) {
+    GameState& s = gs();
+    switch (n) {
+        case kReady:
+            s.eventstate = 2;
+            setTimer(kSet, 90);
+            s.input = 1;
+            break;
+        case kSet: {
+            s.eventstate = 3;
+            Random& rnd = world().random();
+            rnd.seed_with(game().host().entropy());
+            double r = rnd.real(2);
+            setTimer(kGun, (r + 1) * 60);
+            break;
+        }
+        case kGun:
+            s.eventstate = 4;
+            setTimer(kGoShown, 60);
+            s.starttime = static_cast<double>(game().host().millis());
+            game().play("snd_Gun");
+            atGun();
+            break;
+        case kGoShown:
+            s.eventstate = 5;
+            break;
+        case kRestart:
+            restart();
+            break;
+        case kEnd:
+            endRace();
+            break;
+        case kInput:
+            s.input = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+void RaceController::restart() {
+    GameState& s = gs();
+    const RaceSetup& r = setup();
+    for (const std::string& runner : r.runner) world().destroyAll(game().kind(runner));
+    s.jumpgunP1 = s.jumpgunP2 = 0;
+    s.readyP1 = s.readyP2 = 0;
+    s.eventstate = 0;
+    s.racetime = 0;
+    s.starttime = 0;
+    s.input = 1;
+    s.stepp1 = s.stepp2 = 0;
+    atRestart();
+    world().create(r.pauseButton, r.restartPause.x, r.restartPause.y);
+    world().create(r.runner[0], r.start[0].x, r.start[0].y);
+    if (s.twoPlayers()) world().create(r.runner[1], r.start[1].x, r.start[1].y);
+}
+
+// The result stays on screen; the phase does not change.
+void RaceController::endRace() {
+    world().destroyAll(game().kind("obj_FootParent"));
+    world().create("obj_MenuBtn", 162, 1180);
+    world().create("obj_RestartBtn", 400, 1180);
+}
+
+void reachMarkCommon(Game& g, const RaceSetup& setup, int player) {
+    GameState& s = g.state;
+    playerFields(s, player).ready = 1;
+    if (playerFields(s, otherPlayer(player)).ready == 1 || s.players == 1) {
+        s.input = 0;
+        s.eventstate = 1;
+        if (Entity* c = g.world().first(g.kind(setup.controller)))
+            c->setTimer(RaceController::kReady, 30);
+    }
+}
+
+void falseStartCommon(Game& g, const RaceSetup& setup, int player) {
+    GameState& s = g.state;
+    PlayerFields me = playerFields(s, player);
+    s.eventstate = -1;
+    s.input = 0;
+    me.jumpgun = 1;
+    g.play("snd_Fault");
+    Entity* c = g.world().first(g.kind(setup.controller));
+    if (me.falsestarts == 0) {
+        me.falsestarts = 1;
+        if (c) c->setTimer(RaceController::kRestart, 180);
+    } else {
+        me.falsestarts = 2;
+        if (c) c->setTimer(RaceController::kEnd, 60);
+    }
+    // No pause while the false start is dealt with.
+    g.world().destroyAll(g.kind(setup.pauseButton));
+    if (c)
+        for (int t : {RaceController::kReady, RaceController::kSet, RaceController::kGun,
+                      RaceController::kGoShown})
+            c->setTimer(t, 0);
+}
+
+}  // namespace kav
