@@ -1,0 +1,202 @@
+// Start-up, the menus, the records screen and the sound switch, played
+// through the automation backend.
+#include <gtest/gtest.h>
+
+#include "shell/display_fit.h"
+#include "shell/format.h"
+#include "support/harness.h"
+
+namespace kav::test {
+namespace {
+
+TEST(Format, NumbersPadBeforeThePoint) {
+    const struct {
+        double v;
+        int places, decimals;
+        const char* text;
+    } cases[] = {
+        {9.58, 4, 3, "   9.580"},  {12.5, 4, 3, "  12.500"}, {0, 3, 3, "  0.000"},
+        {65.5, 4, 2, "  65.50"},   {0.7 * 100, 3, 0, " 70"},   {100, 3, 0, "100"},
+        {2.345, 2, 2, " 2.35"},    {1234.5, 2, 1, "1234.5"},  {14.55, 2, 0, "15"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatNumber(c.v, c.places, c.decimals), c.text) << c.v;
+}
+
+TEST(Format, RaceTimeDropsHoursAndPadsSecondsAndMillis) {
+    EXPECT_EQ(raceTimeText(0), "0:00.000");
+    EXPECT_EQ(raceTimeText(245004), "4:05.004");
+    EXPECT_EQ(raceTimeText(3600000 + 2 * 60000 + 5 * 1000 + 4), "2:05.004");
+    EXPECT_EQ(raceTimeText(999999), "16:39.999");
+}
+
+TEST(DisplayFit, ExampleDisplays) {
+    const struct {
+        int w, h;
+        int vw, vh;
+        double xpos;
+    } cases[] = {
+        {800, 1280, 800, 1280, 0},
+        {720, 1280, 800, 1422, 0},  // extra rows below the canvas
+        {960, 1280, 960, 1280, -80},
+        {500, 800, 800, 1280, 0},  // exactly the canvas's aspect
+        {1080, 1920, 800, 1422, 0},
+    };
+    for (const auto& c : cases) {
+        ViewFit f = fitDisplay(c.w, c.h);
+        EXPECT_EQ(f.vw, c.vw) << c.w << "x" << c.h;
+        EXPECT_EQ(f.vh, c.vh) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(f.xpos, c.xpos) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Boot, StartsWithDefaultsWhenThereIsNoSettingsFile) {
+    TempDir dir;
+    Harness h(dir.path());
+    EXPECT_EQ(h.scene(), "rm_Loading");
+    EXPECT_EQ(h.s().sound, 1);
+    EXPECT_EQ(h.s().event1record, 1000000);
+    EXPECT_EQ(h.s().nextadtime, 300000);
+    h.a.step(119);
+    EXPECT_EQ(h.scene(), "rm_Loading");
+    EXPECT_TRUE(h.shows("Loading..."));
+    h.a.step();
+    EXPECT_EQ(h.scene(), "rm_MainMenu");
+    h.tapOn("obj_MainMenuBtnRecords");
+    ASSERT_EQ(h.scene(), "rm_Records");
+    h.a.step();
+    int dashes = 0;
+    for (const Json& t : h.texts()) dashes += t["text"] == "-" && t["color"] == Json({255, 255, 0});
+    EXPECT_EQ(dashes, 4);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.ini"));
+}
+
+TEST(Records, AStoredRecordShowsInTheNextRun) {
+    TempDir dir;
+    dir.write("settings.ini",
+              "[Records]\nEvent1=9580\nEvent2=65.5\nEvent3=8.95\nEvent4=245004\n"
+              "[Settings]\nSound=0\n");
+    Harness h(dir.path());
+    h.toMainMenu();
+    EXPECT_EQ(h.s().sound, 0);
+    h.tapOn("obj_MainMenuBtnRecords");
+    h.a.step();
+    std::map<double, std::string> byRow;
+    for (const Json& t : h.texts())
+        if (t["x"] == 500) byRow[t["y"].get<double>()] = t["text"];
+    EXPECT_EQ(byRow[300], "   9.580S");
+    EXPECT_EQ(byRow[400], "  65.50M");
+    EXPECT_EQ(byRow[500], "   8.95M");
+    EXPECT_EQ(byRow[600], "4:05.004");
+}
+
+TEST(SoundSwitch, FlipsSavesAndKeepsTheRestOfTheFile) {
+    TempDir dir;
+    dir.write("settings.ini",
+              "; kept by the player\n[Records]\nEvent1=9580\nEvent3=8.95\n[Other]\nX=1\n"
+              "[Settings]\nSound=1\n");
+    {
+        Harness h(dir.path());
+        h.toMainMenu();
+        h.a.events();
+        // The sound switch has no guard against a suspended app.
+        h.a.setSuspended(true);
+        h.tapOn("obj_SoundBtn");
+        EXPECT_EQ(h.s().sound, 0);
+        Json ev = h.a.events()["events"];
+        bool wrote = false;
+        for (const Json& e : ev)
+            wrote |= e["kind"] == "settings" && e["section"] == "Settings" && e["key"] == "Sound" &&
+                     e["value"] == 0;
+        EXPECT_TRUE(wrote);
+        // The slash shows while sound is off.
+        bool slash = false;
+        Json calls = h.a.draw();
+        for (const Json& d : calls["draw"])
+            slash |= d["op"] == "line" && d["width"] == 15 && d["color"] == Json({192, 192, 192});
+        EXPECT_TRUE(slash);
+    }
+    std::string text = dir.read("settings.ini");
+    EXPECT_NE(text.find("; kept by the player"), std::string::npos);
+    EXPECT_NE(text.find("9580"), std::string::npos);
+    EXPECT_NE(text.find("8.95"), std::string::npos);
+    EXPECT_NE(text.find("[Other]"), std::string::npos);
+    Harness next(dir.path());
+    EXPECT_EQ(next.s().sound, 0);
+    EXPECT_EQ(next.s().event1record, 9580);
+}
+
+TEST(Navigation, EveryWayBetweenTheScenes) {
+    TempDir dir;
+    Harness h(dir.path());
+    h.toMainMenu();
+    const struct {
+        const char* tap;
+        const char* to;
+    } ways[] = {
+        {"spr_MainMenuBtn1P", "rm_EventsMenu"}, {"obj_MenuBtn", "rm_MainMenu"},
+        {"obj_MainMenuBtnRecords", "rm_Records"}, {"obj_MenuBtn", "rm_MainMenu"},
+        {"obj_MainMenuBtn2P", "rm_EventsMenu"}, {"obj_BtnEvent2", "rm_Event2"},
+        {"obj_MenuBtn", "rm_EventsMenu"},       {"obj_BtnEvent3", "rm_Event3"},
+        {"obj_MenuBtn", "rm_EventsMenu"},       {"obj_BtnEvent4", "rm_Event4"},
+        {"obj_MenuBtn", "rm_EventsMenu"},       {"obj_BtnEvent1", "rm_Event1"},
+    };
+    for (const auto& w : ways) {
+        h.tapOn(w.tap);
+        EXPECT_EQ(h.scene(), w.to) << "after " << w.tap;
+    }
+    EXPECT_EQ(h.s().players, 2);
+}
+
+TEST(EventsMenu, HeadingAndButtonsFollowThePlayerChoice) {
+    for (int players : {1, 2}) {
+        TempDir dir;
+        Harness h(dir.path());
+        h.toEventsMenu(players);
+        h.a.step();
+        EXPECT_TRUE(h.shows(players == 1 ? "1 Player" : "2 Players"));
+        Json fill = players == 1 ? Json({0, 255, 255}) : Json({255, 0, 255});
+        int filled = 0;
+        Json calls = h.a.draw();
+        for (const Json& d : calls["draw"])
+            filled += d["op"] == "rect" && d["color"] == fill && d["x2"].get<double>() - d["x1"].get<double>() == 400;
+        EXPECT_EQ(filled, 4);
+    }
+}
+
+TEST(MenuAndRestart, DoNothingWhileSuspended) {
+    TempDir dir;
+    Harness h(dir.path());
+    h.toEventsMenu(1);
+    h.a.setSuspended(true);
+    h.tapOn("obj_MenuBtn");
+    EXPECT_EQ(h.scene(), "rm_EventsMenu");
+    h.a.setSuspended(false);
+    h.tapOn("obj_MenuBtn");
+    EXPECT_EQ(h.scene(), "rm_MainMenu");
+}
+
+TEST(Adverts, FullScreenAdvertAtMostOnceInFiveMinutes) {
+    TempDir dir;
+    Harness h(dir.path());
+    auto shows = [&] {
+        int n = 0;
+        Json ev = h.a.events();
+        for (const Json& e : ev["events"]) n += e["op"] == "interstitial_show";
+        return n;
+    };
+    h.toEventsMenu(1);
+    EXPECT_EQ(shows(), 0);  // within the first five minutes
+    h.tapOn("obj_MenuBtn");
+    h.a.setFrameUs(301000000);  // one frame of just over five minutes
+    h.a.step();
+    h.a.setFrameUs(16667);
+    h.tapOn("spr_MainMenuBtn1P");
+    EXPECT_EQ(shows(), 1);
+    h.tapOn("obj_MenuBtn");
+    h.tapOn("spr_MainMenuBtn1P");
+    EXPECT_EQ(shows(), 0);
+}
+
+}  // namespace
+}  // namespace kav::test
