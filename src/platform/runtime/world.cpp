@@ -183,13 +183,18 @@ void World::stageEarly() {
     sweep();
 }
 
+// Every running timer counts down first; then those that reached 0 fire in
+// order, so a timer armed by another's handler starts counting next frame.
 void World::stageTimers() {
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
-        for (int t = 0; t < kTimerCount && takesPart(e); ++t) {
-            if (e.timers_[t] <= 0) continue;
-            if (--e.timers_[t] == 0) e.timer(t);
-        }
+        if (!takesPart(e)) continue;
+        bool due[kTimerCount] = {};
+        bool any = false;
+        for (int t = 0; t < kTimerCount; ++t)
+            if (e.timers_[t] > 0 && --e.timers_[t] == 0) due[t] = any = true;
+        for (int t = 0; any && t < kTimerCount && takesPart(e); ++t)
+            if (due[t] && e.timers_[t] == 0) e.timer(t);
     }
     sweep();
 }
