@@ -153,13 +153,14 @@ TEST_F(Dash, FalseStartWarnsRestartsThenDisqualifies) {
 
 // Runs a one-player race: to the mark, wait for the gun, then to the finish,
 // one tap a frame.
-double runRace(Harness& h) {
+double runRace(Harness& h, int framesPerTap = 1) {
     int i = 0;
     auto tapFoot = [&] {
         const double* foot = i++ % 2 ? kP1Right : kP1Left;
         h.a.touch(0, foot[0], foot[1]);
         h.a.step();
         h.a.release(0);
+        if (h.s().eventstate >= 4) h.a.step(framesPerTap - 1);
     };
     while (h.s().readyP1 == 0 && i < 100) tapFoot();
     for (int n = 0; h.s().eventstate != 4 && n < 400; ++n) h.a.step();
@@ -198,14 +199,13 @@ TEST_F(Dash, FinishSetsAndSavesARecordOnlyWhenStrictlyFaster) {
     EXPECT_EQ(h->count("obj_MenuBtn"), 1);
     EXPECT_EQ(h->count("obj_RestartBtn"), 1);
 
-    // The same race again ties the record: no new record.
+    // A slower race sets no record.
     h->tapOn("obj_RestartBtn");
     EXPECT_EQ(h->s().eventstate, 0);
     EXPECT_EQ(h->s().winP1, 0);
     h->a.events();
-    // Every race is at least as long as the first: the start delay only varies.
-    double again = runRace(*h);
-    EXPECT_GE(again, time);
+    double again = runRace(*h, 2);
+    EXPECT_GT(again, time);
     EXPECT_EQ(h->s().newrecordP1, 0);
     EXPECT_EQ(h->s().event1record, time);
     Json later = h->a.events();
