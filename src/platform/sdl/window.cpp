@@ -186,6 +186,13 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     }
     TouchInput touch;
     touch.mapTo(world.fit, size);
+    // Without vsync (a software renderer, a virtual display) pace frames at 60
+    // per second ourselves.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl.renderer, &info);
+    const bool paced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    std::uint64_t frameStart = SDL_GetPerformanceCounter();
 
     bool running = true;
     while (running) {
@@ -247,7 +254,11 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
         SDL_RenderCopy(sdl.renderer, sdl.target, nullptr, nullptr);
         SDL_RenderPresent(sdl.renderer);
         // A hidden window presents at once; don't spin.
-        if (host.suspended()) SDL_Delay(16);
+        if (host.suspended() || !paced) {
+            std::uint64_t spentMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / freq;
+            if (spentMs < 16) SDL_Delay(static_cast<Uint32>(16 - spentMs));
+        }
+        frameStart = SDL_GetPerformanceCounter();
     }
     fonts->releaseTextures(sdl.renderer);
     return 0;
