@@ -289,9 +289,11 @@ TEST_F(Dash, ScreenTextsOfBothPlayers) {
     until(2);
     press({kP2Left});
     EXPECT_EQ(h->s().jumpgunP2, 1);
-    for (const Json& t : h->texts())
-        if (t["text"] == "False Start!" || t["text"] == "Next False Start Will Disqualify")
+    for (const Json& t : h->texts()) {
+        if (t["text"] == "False Start!" || t["text"] == "Next False Start Will Disqualify") {
             EXPECT_EQ(t["angle"], 180) << t["text"];
+        }
+    }
 
     TempDir other;
     Harness one(other.path());
