@@ -1,6 +1,7 @@
 #include "middle/middle.h"
 
 #include "shell/game.h"
+#include "sprint/start_procedure.h"
 
 namespace kav {
 
@@ -13,20 +14,11 @@ SceneDef middleScene(Game& g) {
             {},
             [&g] {
                 GameState& s = g.state;
-                s.eventstate = 0;
-                s.racetime = 0;
-                s.starttime = 0;
-                s.input = 1;
-                s.falsestartsP1 = s.falsestartsP2 = 0;
+                resetRaceFields(s);
                 s.currentspeedP1 = s.currentspeedP2 = 1;
                 s.currentlaptogoP1 = s.currentlaptogoP2 = 4;
                 s.previouslaptogoP1 = s.previouslaptogoP2 = 5;
                 s.stoppedP1 = s.stoppedP2 = -1;
-                s.newrecordP1 = s.newrecordP2 = 0;
-                s.winP1 = s.winP2 = 0;
-                s.jumpgunP1 = s.jumpgunP2 = 0;
-                s.readyP1 = s.readyP2 = 0;
-                s.gamepaused = 0;
                 g.world().create("obj_MenuBtn", 162, 1180);
             },
             false};

@@ -151,16 +151,7 @@ Image runnerShape() {
 
 void createDash(Game& g) {
     GameState& s = g.state;
-    s.eventstate = 0;
-    s.racetime = 0;
-    s.starttime = 0;
-    s.input = 1;
-    s.falsestartsP1 = s.falsestartsP2 = 0;
-    s.newrecordP1 = s.newrecordP2 = 0;
-    s.winP1 = s.winP2 = 0;
-    s.jumpgunP1 = s.jumpgunP2 = 0;
-    s.readyP1 = s.readyP2 = 0;
-    s.gamepaused = 0;
+    resetRaceFields(s);
     World& w = g.world();
     w.create(kDash.controller, 0, 0);
     w.create(kDash.runner[0], kDash.start[0].x, kDash.start[0].y);

@@ -71,6 +71,19 @@ void RaceController::endRace() {
     world().create("obj_RestartBtn", 400, 1180);
 }
 
+void resetRaceFields(GameState& s) {
+    s.eventstate = 0;
+    s.racetime = 0;
+    s.starttime = 0;
+    s.input = 1;
+    s.falsestartsP1 = s.falsestartsP2 = 0;
+    s.newrecordP1 = s.newrecordP2 = 0;
+    s.winP1 = s.winP2 = 0;
+    s.jumpgunP1 = s.jumpgunP2 = 0;
+    s.readyP1 = s.readyP2 = 0;
+    s.gamepaused = 0;
+}
+
 void reachMarkCommon(Game& g, const RaceSetup& setup, int player) {
     GameState& s = g.state;
     playerFields(s, player).ready = 1;

@@ -48,6 +48,9 @@ template <class OnMark, class StopOffender>
 void startShapeTouched(Game& g, const RaceSetup& setup, int player, OnMark onMark,
                        StopOffender stopOffender);
 
+// What both races' scene creations set before their entities exist.
+void resetRaceFields(GameState& s);
+
 // The parts of the handler that do not depend on the race.
 void reachMarkCommon(Game& g, const RaceSetup& setup, int player);
 void falseStartCommon(Game& g, const RaceSetup& setup, int player);
