@@ -22,7 +22,7 @@ void Entity::setTimer(int n, double frames) {
 }
 
 void Entity::playSequence(const MoveSequence& seq) {
-    seq_ = &seq;
+    seq_ = seq.moves.empty() ? nullptr : &seq;
     seqPos_ = 0;
 }
 

@@ -183,19 +183,19 @@ void World::stageEarly() {
     sweep();
 }
 
-// Every running timer counts down first; then those that reached 0 fire in
-// order, so a timer armed by another's handler starts counting next frame.
+// Every running timer counts down first; then those that reached 0 fire, in
+// creation order and timer order, so that a timer armed by any handler of this
+// stage starts counting in the next frame.
 void World::stageTimers() {
-    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
-        Entity& e = *entities_[i];
+    dueTimers_.clear();
+    for (const auto& ep : entities_) {
+        Entity& e = *ep;
         if (!takesPart(e)) continue;
-        bool due[kTimerCount] = {};
-        bool any = false;
         for (int t = 0; t < kTimerCount; ++t)
-            if (e.timers_[t] > 0 && --e.timers_[t] == 0) due[t] = any = true;
-        for (int t = 0; any && t < kTimerCount && takesPart(e); ++t)
-            if (due[t] && e.timers_[t] == 0) e.timer(t);
+            if (e.timers_[t] > 0 && --e.timers_[t] == 0) dueTimers_.push_back({&e, t});
     }
+    for (const auto& [e, t] : dueTimers_)
+        if (takesPart(*e) && e->timers_[t] == 0) e->timer(t);
     sweep();
 }
 

@@ -169,6 +169,7 @@ private:
     std::uint64_t nextId_ = 1;
     std::uint64_t frames_ = 0;
     std::vector<Entity*> drawOrder_;
+    std::vector<std::pair<Entity*, int>> dueTimers_;
 };
 
 }  // namespace kav
