@@ -1,0 +1,213 @@
+// The built executable from the outside: its options, exit statuses and
+// automation mode over real files, pipes and working directories.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/harness.h"
+
+namespace kav::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+    std::vector<json> lines() const {
+        std::vector<json> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(json::parse(l));
+        return v;
+    }
+};
+
+// Runs the binary with no input, its output kept in `dir`.
+Result runBinary(const TempDir& dir, const std::string& args, const std::string& cwd = "") {
+    const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+    std::string cmd = (cwd.empty() ? "" : "cd " + quoted(cwd) + " && ") +
+                      "SDL_AUDIODRIVER=dummy " + quoted(KAV_BINARY) + " " + args +
+                      " </dev/null >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int raw = std::system(cmd.c_str());
+    Result r;
+    if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    r.out = dir.read("stdout.txt");
+    r.err = dir.read("stderr.txt");
+    return r;
+}
+
+// Headless, commands from a script file, settings in `data`.
+Result runScript(const TempDir& dir, const std::string& commands, const fs::path& data,
+                 const std::string& cwd = "") {
+    dir.write("script.txt", commands);
+    return runBinary(dir,
+                     "--headless --script " + quoted((dir.path() / "script.txt").string()) +
+                         " --data-dir " + quoted(data.string()),
+                     cwd);
+}
+
+TEST(Binary, HelpListsTheOptions) {
+    TempDir dir;
+    const Result r = runBinary(dir, "--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option :
+         {"--headless", "--display", "--data-dir", "--seed", "--script", "--version"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(Binary, VersionExitsZero) {
+    TempDir dir;
+    const Result r = runBinary(dir, "--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.out.empty());
+}
+
+TEST(Binary, BadCommandLinesGiveOneLineAndStatusTwo) {
+    TempDir dir;
+    // --headless so that a wrongly accepted line ends at once instead of opening a window.
+    const std::string base = "--headless --data-dir " + quoted((dir.path() / "data").string());
+    for (const char* bad : {"--frobnicate", "--display 800", "--display 0x100",
+                            "--display axb", "--display 800x-5"}) {
+        SCOPED_TRACE(bad);
+        const Result r = runBinary(dir, base + " " + bad);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_GT(r.err.size(), 1u);
+    }
+}
+
+TEST(Binary, AMissingScriptIsStatusTwo) {
+    TempDir dir;
+    const Result r = runBinary(dir, "--headless --script " +
+                                        quoted((dir.path() / "missing.txt").string()) +
+                                        " --data-dir " + quoted(dir.path().string()));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.empty());
+}
+
+TEST(Binary, ScriptAnswersInJsonLinesAndItsErrorsSetTheStatus) {
+    TempDir dir;
+    const Result ok = runScript(dir, "step 125\nstate\ncameras\n", dir.path() / "data");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    const std::vector<json> lines = ok.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["scene"], "rm_MainMenu");
+    EXPECT_EQ(lines[0]["frame"], 125);
+    EXPECT_EQ(lines[1]["display"], json::array({800, 1280}));
+
+    const Result bad = runScript(dir, "state\n\nfrobnicate\nstate\n", dir.path() / "data");
+    EXPECT_EQ(bad.status, 1);
+    const std::vector<json> answers = bad.lines();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1]["line"], 3);
+    EXPECT_TRUE(answers[2].contains("state"));
+}
+
+TEST(Binary, DataDirIsCreatedWhenMissing) {
+    TempDir dir;
+    const fs::path data = dir.path() / "not" / "yet";
+    const Result r = runScript(dir, "state\n", data);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(data));
+}
+
+TEST(Binary, SoundSwitchOutlivesTheRun) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const Result first = runScript(dir, "step 125\ntap-on obj_SoundBtn\nstep\nquit\n", data);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const Result second = runScript(dir, "state\n", data);
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::vector<json> lines = second.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["state"]["sound"], 0);
+    std::ifstream ini(data / "settings.ini");
+    const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Sound"), std::string::npos) << text;
+}
+
+// The font is found beside the executable, not in the working directory.
+TEST(Binary, RunsFromAnotherWorkingDirectory) {
+    TempDir dir;
+    const fs::path shot = dir.path() / "menu.png";
+    const Result r =
+        runScript(dir, "step 125\ndraw\nscreenshot " + shot.string() + "\n", dir.path() / "data", "/");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<json> lines = r.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    bool measured = false;
+    for (const json& d : lines[0]["draw"])
+        if (d["op"] == "text") measured = measured || d["w"].get<int>() > 0;
+    EXPECT_TRUE(measured);
+    EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+// A driving program reads each answer before it sends the next command.
+TEST(Binary, AnswersArriveBeforeTheNextCommand) {
+    TempDir dir;
+    signal(SIGPIPE, SIG_IGN);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    const std::string data = (dir.path() / "data").string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        execl(KAV_BINARY, KAV_BINARY, "--headless", "--data-dir", data.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::string pending;
+    // Sends one command and waits, with the input still open, for one line.
+    auto ask = [&](const std::string& command) {
+        const std::string line = command + "\n";
+        if (write(in[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) return json();
+        while (pending.find('\n') == std::string::npos) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 20000) <= 0) return json();
+            char buf[4096];
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0) return json();
+            pending.append(buf, static_cast<std::size_t>(n));
+        }
+        const std::size_t nl = pending.find('\n');
+        const json j = json::parse(pending.substr(0, nl));
+        pending.erase(0, nl + 1);
+        return j;
+    };
+    EXPECT_EQ(ask("state")["frame"], 0);
+    ASSERT_EQ(write(in[1], "step 3\n", 7), 7);
+    EXPECT_EQ(ask("cameras")["frame"], 3);
+    EXPECT_EQ(ask("frobnicate")["line"], 4);
+    close(in[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace kav::test
