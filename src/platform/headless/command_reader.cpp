@@ -141,7 +141,7 @@ int runCommands(Automation& a, std::istream& in, std::ostream& out) {
         }
         if (!c.error.empty()) {
             anyError = true;
-            emit(Json{{"error", c.error}, {"line", lineNo}});
+            emit(Json{{"error", c.error}, {"line", lineNo}, {"frame", a.frames()}});
         }
     }
     return anyError ? 1 : 0;
