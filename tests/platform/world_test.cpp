@@ -17,6 +17,7 @@
 #include "platform/gfx/image.h"
 #include "platform/gfx/sprites.h"
 #include "platform/host.h"
+#include "platform/no_services.h"
 #include "platform/runtime/entity.h"
 #include "platform/runtime/kinds.h"
 #include "platform/runtime/random.h"
@@ -27,7 +28,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class FakeHost : public Host, private SoundOut, private Services {
+class FakeHost : public Host, private SoundOut {
 public:
     std::uint64_t millis() override { return 1000; }
     std::uint64_t lastFrameUs() override { return 16667; }
@@ -35,24 +36,12 @@ public:
     std::uint64_t entropy() override { return 7; }
     DisplaySize display() override { return {}; }
     SoundOut& sound() override { return *this; }
-    Services& services() override { return *this; }
+    Services& services() override { return services_; }
 
 private:
     void play(const std::string&) override {}
     void stop(const std::string&) override {}
-    void adsInit(const std::string&) override {}
-    void interstitialLoad() override {}
-    void interstitialShow() override {}
-    void bannerAdd(const std::string&, int) override {}
-    double bannerWidth() override { return 0; }
-    double bannerHeight() override { return 0; }
-    void bannerMove(double, double) override {}
-    void bannerRemove() override {}
-    bool signedIn() override { return false; }
-    void signIn() override {}
-    void postScore(const std::string&, double) override {}
-    void showLeaderboards() override {}
-    void openUrl(const std::string&) override {}
+    NoServices services_;
 };
 
 // Logs "<tag>.<stage>" for every handler, then lets the test act through `hook`.

@@ -2,24 +2,12 @@
 // built in, so those calls do nothing; addresses open in the system browser.
 #pragma once
 
-#include "platform/host.h"
+#include "platform/no_services.h"
 
 namespace kav {
 
-class DesktopServices : public Services {
+class DesktopServices : public NoServices {
 public:
-    void adsInit(const std::string&) override {}
-    void interstitialLoad() override {}
-    void interstitialShow() override {}
-    void bannerAdd(const std::string&, int) override {}
-    double bannerWidth() override { return 0; }
-    double bannerHeight() override { return 0; }
-    void bannerMove(double, double) override {}
-    void bannerRemove() override {}
-    bool signedIn() override { return false; }
-    void signIn() override {}
-    void postScore(const std::string&, double) override {}
-    void showLeaderboards() override {}
     void openUrl(const std::string& address) override;
 };
 
