@@ -133,8 +133,8 @@ void addButtonKinds(Game* g, Kinds& kinds) {
     const int layer = 200;  // above every scene's own drawing
     auto boxed = [&](const std::string& name, double hw, std::function<Color(const GameState&)> fill,
                      std::string label, std::function<void(Game&)> onTap) {
-        KindSpec spec{"", hw == 150 ? "msk_MenuBox300" : "msk_MenuBox400", layer, {}};
-        addKind<BoxedButton>(kinds, name, spec, g,
+        KindTraits traits{"", hw == 150 ? "msk_MenuBox300" : "msk_MenuBox400", layer, {}};
+        addKind<BoxedButton>(kinds, name, traits, g,
                              BoxedButton::Look{hw, std::move(fill), std::move(label), std::move(onTap)});
     };
     auto fixed = [](Color c) { return [c](const GameState&) { return c; }; };
@@ -151,14 +151,14 @@ void addButtonKinds(Game* g, Kinds& kinds) {
               [scene](Game& game) { game.world().gotoScene(scene); });
     }
 
-    KindSpec square{"obj_GuiBtnParent", "msk_Square150", layer, {}};
+    KindTraits square{"obj_GuiBtnParent", "msk_Square150", layer, {}};
     addKind<MenuBtn>(kinds, "obj_MenuBtn", square, g);
     addKind<RestartBtn>(kinds, "obj_RestartBtn", square, g);
-    KindSpec loose{"", "msk_Square150", layer, {}};
+    KindTraits loose{"", "msk_Square150", layer, {}};
     addKind<SoundBtn>(kinds, "obj_SoundBtn", loose, g);
     addKind<LinkBtn>(kinds, "obj_ShareBtn", loose, g, std::string("spr_ShareBtn"),
                      g->build.shareUrl);
-    addKind<RateBtn>(kinds, "obj_RateBtn", KindSpec{"", "msk_RateText", layer, {}}, g);
+    addKind<RateBtn>(kinds, "obj_RateBtn", KindTraits{"", "msk_RateText", layer, {}}, g);
 }
 
 }  // namespace kav

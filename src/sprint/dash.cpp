@@ -188,7 +188,7 @@ void addSprintSprites(SpriteStore& sprites) {
 
 void addSprintKinds(Game* g, Kinds& kinds) {
     addKind<Event1Controller>(kinds, "obj_Event1Controller", {}, g);
-    KindSpec runner{"", "msk_Runner", 10, {"obj_StartLine", "obj_FinishLine"}};
+    KindTraits runner{"", "msk_Runner", 10, {"obj_StartLine", "obj_FinishLine"}};
     addKind<Runner>(kinds, "obj_RunnerP1", runner, g, 1);
     addKind<Runner>(kinds, "obj_RunnerP2", runner, g, 2);
     addKind<Line>(kinds, "obj_StartLine", {"", "msk_StartLine", 0, {}}, g);

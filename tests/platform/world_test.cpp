@@ -104,11 +104,11 @@ struct Rig {
 
         auto kind = [&](const std::string& name, std::string family, std::string sprite,
                         std::vector<std::string> touches = {}, Probe::Hook hook = {}) {
-            KindSpec spec;
-            spec.family = std::move(family);
-            spec.sprite = std::move(sprite);
-            spec.touches = std::move(touches);
-            return addKind<Probe>(kinds, name, std::move(spec), &log, std::move(hook));
+            KindTraits traits;
+            traits.family = std::move(family);
+            traits.sprite = std::move(sprite);
+            traits.touches = std::move(touches);
+            return addKind<Probe>(kinds, name, std::move(traits), &log, std::move(hook));
         };
         probe = kind("probe", "fam", "sq");
         other = kind("other", "fam", "ell");

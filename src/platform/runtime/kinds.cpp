@@ -4,14 +4,14 @@
 
 namespace kav {
 
-KindId Kinds::add(const std::string& name, Factory make, KindSpec spec) {
+KindId Kinds::add(const std::string& name, Factory make, KindTraits traits) {
     if (byName_.count(name)) throw std::logic_error("kind registered twice: " + name);
-    KindId parent = spec.family.empty() ? kNoKind : family(spec.family);
+    KindId parent = traits.family.empty() ? kNoKind : family(traits.family);
     Info info;
     info.parent = parent;
     info.name = name;
     info.make = std::move(make);
-    info.spec = std::move(spec);
+    info.traits = std::move(traits);
     auto id = static_cast<KindId>(info_.size());
     info_.push_back(std::move(info));
     byName_[name] = id;
@@ -42,13 +42,13 @@ bool Kinds::isA(KindId k, KindId target) const {
 
 void Kinds::resolve(const SpriteStore& sprites) {
     for (Info& info : info_) {
-        if (!info.spec.sprite.empty()) {
-            info.sprite = sprites.find(info.spec.sprite);
+        if (!info.traits.sprite.empty()) {
+            info.sprite = sprites.find(info.traits.sprite);
             if (info.sprite == kNoSprite)
-                throw std::logic_error("kind " + info.name + ": unknown sprite " + info.spec.sprite);
+                throw std::logic_error("kind " + info.name + ": unknown sprite " + info.traits.sprite);
         }
         info.touches.clear();
-        for (const std::string& t : info.spec.touches) info.touches.push_back(id(t));
+        for (const std::string& t : info.traits.touches) info.touches.push_back(id(t));
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace kav {
 
-struct KindSpec {
+struct KindTraits {
     std::string family;              // a family name, or empty
     std::string sprite;              // default sprite (and shape), or empty
     int layer = 0;
@@ -23,8 +23,8 @@ class Kinds {
 public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
 
-    KindId add(const std::string& name, Factory make, KindSpec spec = {});
-    // A family is a kind with no factory; kinds join it through their spec.
+    KindId add(const std::string& name, Factory make, KindTraits traits = {});
+    // A family is a kind with no factory; kinds join it through their traits.
     KindId family(const std::string& name);
 
     KindId find(const std::string& name) const;  // kNoKind when unknown
@@ -39,7 +39,7 @@ public:
     struct Info {
         std::string name;
         Factory make;
-        KindSpec spec;
+        KindTraits traits;
         KindId parent = kNoKind;
         SpriteId sprite = kNoSprite;
         std::vector<KindId> touches;
@@ -54,9 +54,9 @@ private:
 
 // Registers a kind whose entities are made by `make`.
 template <class T, class... Args>
-KindId addKind(Kinds& kinds, const std::string& name, KindSpec spec, Args... args) {
+KindId addKind(Kinds& kinds, const std::string& name, KindTraits traits, Args... args) {
     return kinds.add(
-        name, [args...] { return std::unique_ptr<Entity>(new T(args...)); }, std::move(spec));
+        name, [args...] { return std::unique_ptr<Entity>(new T(args...)); }, std::move(traits));
 }
 
 }  // namespace kav

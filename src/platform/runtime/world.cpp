@@ -100,7 +100,7 @@ Entity& World::create(KindId kind, double x, double y) {
     e->x = e->xprevious = x;
     e->y = e->yprevious = y;
     e->sprite = info.sprite;
-    e->layer = info.spec.layer;
+    e->layer = info.traits.layer;
     Entity& ref = *e;
     entities_.push_back(std::move(e));
     ref.create();
