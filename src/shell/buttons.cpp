@@ -8,12 +8,6 @@ namespace kav {
 
 namespace {
 
-Image filledImage(int w, int h) {
-    Image img(w, h);
-    img.fillRect(0, 0, w, h, colors::white);
-    return img;
-}
-
 // The boxed menu buttons differ only in half-width, fill, label and action.
 class BoxedButton : public GameEntity {
 public:
@@ -123,10 +117,10 @@ void drawSquareButton(Canvas& c, double x, double y, SpriteId icon) {
 }
 
 void addButtonShapes(SpriteStore& sprites) {
-    sprites.add("msk_MenuBox300", {filledImage(301, 101)}, 150, 50, MaskMode::FullImage);
-    sprites.add("msk_MenuBox400", {filledImage(401, 101)}, 200, 50, MaskMode::FullImage);
-    sprites.add("msk_Square150", {filledImage(150, 150)}, 75, 75, MaskMode::FullImage);
-    sprites.add("msk_RateText", {filledImage(150, 70)}, 75, 35, MaskMode::FullImage);
+    sprites.add("msk_MenuBox300", {solidImage(301, 101)}, 150, 50, MaskMode::FullImage);
+    sprites.add("msk_MenuBox400", {solidImage(401, 101)}, 200, 50, MaskMode::FullImage);
+    sprites.add("msk_Square150", {solidImage(150, 150)}, 75, 75, MaskMode::FullImage);
+    sprites.add("msk_RateText", {solidImage(150, 70)}, 75, 35, MaskMode::FullImage);
 }
 
 void addButtonKinds(Game* g, Kinds& kinds) {

@@ -5,9 +5,7 @@
 namespace kav {
 
 void addPauseShapes(SpriteStore& sprites) {
-    Image img(80, 80);
-    img.fillRect(0, 0, 80, 80, colors::white);
-    sprites.add(kPauseShape, {img}, 40, 40, MaskMode::FullImage);
+    sprites.add(kPauseShape, {solidImage(80, 80)}, 40, 40, MaskMode::FullImage);
 }
 
 void PauseButton::create() { icon_ = game().spriteId("spr_PauseBtn"); }

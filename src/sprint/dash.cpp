@@ -1,5 +1,6 @@
 // The 100 m: foot buttons, runners, lines and the race clock.
 #include <string>
+#include <utility>
 
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
@@ -110,15 +111,18 @@ public:
         double step = playerFields(gs(), player_).step;
         bool lit = left_ ? (step == -1 || step == -2) : step == 1;
         if (lit) {
-            double l = player_ == 1 ? x : x - 120, t = player_ == 1 ? y : y - 200;
+            auto [l, t] = topLeft();
             c.rect(l, t, l + 120, t + 200, player_ == 1 ? colors::cyan : colors::purple);
         }
         Entity::draw(c);
     }
 
 private:
+    std::pair<double, double> topLeft() const {
+        return player_ == 1 ? std::pair{x, y} : std::pair{x - 120, y - 200};
+    }
     bool inside(double tx, double ty) const {
-        double l = player_ == 1 ? x : x - 120, t = player_ == 1 ? y : y - 200;
+        auto [l, t] = topLeft();
         return tx >= l && tx <= l + 120 && ty >= t && ty <= t + 200;
     }
     int player_;
@@ -132,12 +136,6 @@ public:
     using GameEntity::GameEntity;
     void draw(Canvas&) override {}
 };
-
-Image solid(int w, int h) {
-    Image img(w, h);
-    img.fillRect(0, 0, w, h, colors::white);
-    return img;
-}
 
 // The runner's shape is its drawn triangle, tip at the position.
 Image runnerShape() {
@@ -182,8 +180,8 @@ void addSprintSprites(SpriteStore& sprites) {
     addSprintArt(sprites);
     sprites.add("msk_Runner", {runnerShape()}, 40, 30);
     // Both lines cover the drawn 7-pixel lines, y 531 to 749.
-    sprites.add("msk_StartLine", {solid(7, 219)}, 0, 0);
-    sprites.add("msk_FinishLine", {solid(7, 219)}, 6, 0);
+    sprites.add("msk_StartLine", {solidImage(7, 219)}, 0, 0);
+    sprites.add("msk_FinishLine", {solidImage(7, 219)}, 6, 0);
 }
 
 void addSprintKinds(Game* g, Kinds& kinds) {

@@ -12,6 +12,12 @@ std::uint8_t Image::alphaAt(int x, int y) const {
     return px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3];
 }
 
+Image solidImage(int w, int h) {
+    Image img(w, h);
+    img.fillRect(0, 0, w, h, colors::white);
+    return img;
+}
+
 void Image::plot(int x, int y, Color c, double alpha) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_ || alpha <= 0) return;
     std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];

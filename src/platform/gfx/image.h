@@ -41,4 +41,8 @@ private:
     std::vector<std::uint8_t> px_;
 };
 
+// A fully opaque white image: the shape of a tap area or a line that is
+// drawn some other way.
+Image solidImage(int w, int h);
+
 }  // namespace kav
