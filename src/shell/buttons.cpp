@@ -155,4 +155,9 @@ void addButtonKinds(Game* g, Kinds& kinds) {
     addKind<RateBtn>(kinds, "obj_RateBtn", KindTraits{"", "msk_RateText", layer, {}}, g);
 }
 
+void createResultButtons(Game& g) {
+    g.world().create("obj_MenuBtn", 162, 1180);
+    g.world().create("obj_RestartBtn", 400, 1180);
+}
+
 }  // namespace kav

@@ -1,5 +1,7 @@
 #include "sprint/start_procedure.h"
 
+#include "shell/buttons.h"
+
 #include "shell/frame_timing.h"
 #include "state/player_fields.h"
 
@@ -67,8 +69,7 @@ void RaceController::restart() {
 // The result stays on screen; the phase does not change.
 void RaceController::endRace() {
     world().destroyAll(game().kind("obj_FootParent"));
-    world().create("obj_MenuBtn", 162, 1180);
-    world().create("obj_RestartBtn", 400, 1180);
+    createResultButtons(game());
 }
 
 void resetRaceFields(GameState& s) {
