@@ -64,17 +64,17 @@ TEST_F(SettingsTest, NoFileGivesTheNoRecordDefaultsAndCreatesNothing) {
 TEST_F(SettingsTest, SavedValuesAreLoadedByTheNextRun) {
     {
         SettingsFile file(file_);
-        saveRecord(file, 1, 9.58);
-        saveRecord(file, 3, 71.25);
+        saveRecord(file, 1, 9580);
+        saveRecord(file, 3, 8.95);
         saveSoundSwitch(file, 0);
     }
 
     GameState state;
     loadSettings(SettingsFile(file_), state);
 
-    EXPECT_EQ(state.event1record, 9.58);
+    EXPECT_EQ(state.event1record, 9580);
     EXPECT_EQ(state.event2record, kNoFieldRecord);
-    EXPECT_EQ(state.event3record, 71.25);
+    EXPECT_EQ(state.event3record, 8.95);
     EXPECT_EQ(state.event4record, kNoRaceRecord);
     EXPECT_EQ(state.sound, 0);
 }

@@ -1,0 +1,38 @@
+// What a record can be: the values the events can produce, shared by the
+// events that set records and the settings file that reads them back.
+#pragma once
+
+#include <cmath>
+
+#include "state/game_state.h"
+
+namespace kav {
+
+// Farthest a throw or a jump can land on its field, in metres.
+inline constexpr double kMaxDiscusDistance = 150;
+inline constexpr double kMaxLongJumpDistance = 15;
+
+// A race record is a time above 0 and below the no-record value, which
+// itself stands for "none yet".
+inline bool isPossibleRaceRecord(double ms) {
+    return std::isfinite(ms) && ms > 0 && ms <= kNoRaceRecord;
+}
+
+inline bool isPossibleFieldRecord(double metres, double maxDistance) {
+    return std::isfinite(metres) && metres >= kNoFieldRecord && metres <= maxDistance;
+}
+
+// Event 1..4: the 100 m, the discus, the long jump, the 1500 m.
+inline bool isPossibleRecord(int event, double value) {
+    switch (event) {
+        case 1:
+        case 4: return isPossibleRaceRecord(value);
+        case 2: return isPossibleFieldRecord(value, kMaxDiscusDistance);
+        case 3: return isPossibleFieldRecord(value, kMaxLongJumpDistance);
+        default: return false;
+    }
+}
+
+inline bool isPossibleSoundSwitch(double value) { return value == 0 || value == 1; }
+
+}  // namespace kav
