@@ -80,11 +80,20 @@ int main(int argc, char** argv) {
         size = kav::DisplaySize{std::stoi(m[1]), std::stoi(m[2])};
     }
 
-    fs::path data = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);
-    if (data.empty()) return fail("no writable directory for settings.ini; use --data-dir");
-    std::error_code ec;
-    fs::create_directories(data, ec);
-    if (!fs::is_directory(data)) return fail("cannot create the data directory " + data.string());
+    // A directory asked for must exist; without a per-user one the game still
+    // plays, its records kept for this run only.
+    fs::path data;
+    if (!dataDir.empty()) {
+        data = dataDir;
+        std::error_code ec;
+        fs::create_directories(data, ec);
+        if (!fs::is_directory(data, ec)) return fail("cannot create the data directory " + data.string());
+    } else {
+        data = defaultDataDir();
+        if (data.empty())
+            std::fprintf(stderr, "kavindor: no per-user data directory (%s); records last for this run only\n",
+                         SDL_GetError());
+    }
 
     fs::path font = findFont();
     if (font.empty()) {

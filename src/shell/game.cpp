@@ -29,7 +29,7 @@ Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build
     : build(std::move(buildSettings)),
       host_(host),
       world_(host, kinds_, sprites_),
-      settings_(dataDir / "settings.ini") {
+      settings_(dataDir.empty() ? SettingsFile() : SettingsFile(dataDir / "settings.ini")) {
     settings_.onWrite = [this](const SettingsWrite& w) {
         host_.settingsWritten(w.section, w.key, w.value);
     };
