@@ -12,10 +12,12 @@ namespace kav {
 inline constexpr double kMaxDiscusDistance = 150;
 inline constexpr double kMaxLongJumpDistance = 15;
 
-// A race record is a time above 0 and below the no-record value, which
-// itself stands for "none yet".
-inline bool isPossibleRaceRecord(double ms) {
-    return std::isfinite(ms) && ms > 0 && ms <= kNoRaceRecord;
+// A race record is a time above 0. The 100 m's is shown in seconds, so one
+// beyond the no-record value could only draw a runaway text; the 1500 m's
+// shows minutes with the hours split off, so any time reads back as shown.
+inline bool isPossibleRaceRecord(int event, double ms) {
+    if (!std::isfinite(ms) || ms <= 0) return false;
+    return event == 4 || ms <= kNoRaceRecord;
 }
 
 inline bool isPossibleFieldRecord(double metres, double maxDistance) {
@@ -26,7 +28,7 @@ inline bool isPossibleFieldRecord(double metres, double maxDistance) {
 inline bool isPossibleRecord(int event, double value) {
     switch (event) {
         case 1:
-        case 4: return isPossibleRaceRecord(value);
+        case 4: return isPossibleRaceRecord(event, value);
         case 2: return isPossibleFieldRecord(value, kMaxDiscusDistance);
         case 3: return isPossibleFieldRecord(value, kMaxLongJumpDistance);
         default: return false;
