@@ -140,11 +140,18 @@ bool inSector(int px, int py) { return inSector(offsetOf(px, py)); }
 
 void addDiscusArt(SpriteStore& sprites) {
     using namespace discus;
-    sprites.add("spr_DiscusField", {fieldPicture()}, 0, 0);
-    sprites.add("msk_DiscusLegal", {sectorShape()}, 0, 0);
-    sprites.add("spr_DiscusCage", {cagePicture()}, 0, 0);
-    sprites.add("msk_DiscusCircle", {circleShape()}, 0, 0);
-    sprites.add("spr_Discus", discFrames(), kDiscRadius, kDiscRadius);
+    // Drawn once a run: every game made in one process shares the pictures.
+    struct Pictures {
+        Image field = fieldPicture(), sector = sectorShape(), cage = cagePicture(),
+              circle = circleShape();
+        std::vector<Image> disc = discFrames();
+    };
+    static const Pictures pictures;
+    sprites.add("spr_DiscusField", {pictures.field}, 0, 0);
+    sprites.add("msk_DiscusLegal", {pictures.sector}, 0, 0);
+    sprites.add("spr_DiscusCage", {pictures.cage}, 0, 0);
+    sprites.add("msk_DiscusCircle", {pictures.circle}, 0, 0);
+    sprites.add("spr_Discus", pictures.disc, kDiscRadius, kDiscRadius);
 }
 
 }  // namespace kav
