@@ -97,14 +97,21 @@ private:
 
 }  // namespace
 
-double& attemptResult(GameState& s, int player, double attempt) {
+namespace {
+template <class State>
+auto& resultOf(State& s, int player, double attempt) {
     int n = std::clamp(static_cast<int>(attempt), 1, 3);
     if (player == 2) return n == 1 ? s.attempt1P2 : n == 2 ? s.attempt2P2 : s.attempt3P2;
     return n == 1 ? s.attempt1P1 : n == 2 ? s.attempt2P1 : s.attempt3P1;
 }
+}  // namespace
+
+double& attemptResult(GameState& s, int player, double attempt) {
+    return resultOf(s, player, attempt);
+}
 
 double attemptResult(const GameState& s, int player, double attempt) {
-    return attemptResult(const_cast<GameState&>(s), player, attempt);
+    return resultOf(s, player, attempt);
 }
 
 double roundHalfUp2(double v) { return std::floor(v * 100 + 0.5) / 100; }
@@ -237,6 +244,9 @@ void addAttemptShapes(SpriteStore& sprites) {
     set.fillCircle(50.5, 50.5, 50.5, colors::white);
     sprites.add(kSetShape, {std::move(set)}, 50, 50);
     sprites.add(kContinueShape, {solidImage(201, 101)}, 100, 50, MaskMode::FullImage);
+    // Never drawn: the image only gives the shape its size.
+    sprites.add(kTapCatcherShape, {Image(800, 1280)}, static_cast<int>(kBottomCentre.x),
+                static_cast<int>(kBottomCentre.y), MaskMode::FullImage);
 }
 
 void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup* setup) {

@@ -76,8 +76,10 @@ void createAttemptScene(Game& g, const AttemptSetup& setup);
 // the Continue button.
 void attemptOver(Game& g, const AttemptSetup& setup);
 
-// The shapes of the slider's knob, the Set button and the Continue button.
+// The shapes of the slider's knob, the Set button and the Continue button,
+// and the tap catcher's: the whole canvas around its place at (400, 1180).
 void addAttemptShapes(SpriteStore& sprites);
+inline constexpr const char* kTapCatcherShape = "msk_FieldTapCatcher";
 // The slider, the Set button, the Continue button and the pause button of an
 // event; its controller, figure and tap catcher are the event's own.
 void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup* setup);

@@ -136,6 +136,7 @@ private:
 class TapCatcher : public GameEntity {
 public:
     using GameEntity::GameEntity;
+    void draw(Canvas&) override {}
 
     void tapAnywhere(double px, double py) override {
         for (Entity* p : world().all(game().kind(kDiscus.pauseButton))) {
@@ -268,7 +269,7 @@ public:
 void addDiscusKinds(Game* g, Kinds& kinds) {
     addKind<AttemptController>(kinds, kDiscus.controller, {}, g, &kDiscus);
     addAttemptKinds(g, kinds, &kDiscus);
-    addKind<TapCatcher>(kinds, kDiscus.tapCatcher, {}, g);
+    addKind<TapCatcher>(kinds, kDiscus.tapCatcher, {"", kTapCatcherShape, 0, {}}, g);
     for (int p = 1; p <= 2; ++p) {
         addKind<Thrower>(kinds, names::kThrower[p - 1], {"", "", 10, {}}, g, p);
         addKind<Disc>(kinds, names::kDisc[p - 1], {"", "spr_Discus", 20, {}}, g, p);

@@ -193,6 +193,30 @@ TEST_F(Discus, ThrowerStepsOverTheCircle129FramesAfterTheStart) {
     EXPECT_EQ(h->sounds(), std::vector<std::string>{});
 }
 
+// The turn and the drift keep their pace in real time: at 30 frames a second
+// each step is twice as large, and the thrower reaches the front in half the
+// steps.
+TEST_F(Discus, TurnAndDriftScaleWithTheFrameTime) {
+    const struct {
+        int frameUs, framesToFoul;
+    } rates[] = {{16667, 129}, {33334, 65}};
+    for (const auto& r : rates) {
+        enter(1);
+        h->a.setFrameUs(r.frameUs);
+        set();
+        tap(kAnywhere);
+        h->a.step(5);
+        double delta = 0.00006 * r.frameUs;
+        EXPECT_DOUBLE_EQ(s().delta, delta);
+        EXPECT_NEAR(s().discusrotation, 90 + 20 * std::pow(0.7, 3) * delta, 1e-9);
+        EXPECT_NEAR(h->first("obj_DiscusThrowerP1")->y, 1050 - 2 * delta, 1e-9);
+        h->a.step(r.framesToFoul - 6);
+        EXPECT_EQ(s().foulthrow, 0) << r.frameUs;
+        h->a.step();
+        EXPECT_EQ(s().foulthrow, 1) << r.frameUs;
+    }
+}
+
 TEST_F(Discus, ReleaseLeavesAlongTheTangentOfTheArm) {
     enter(1);
     dragKnob(400);
