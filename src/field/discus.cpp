@@ -66,22 +66,9 @@ Color playerColor(int player) { return player == 1 ? colors::cyan : colors::mage
 
 // The cage swings down-right, back, up-left, back, then up-right, back,
 // down-left, back, twice, and stands where it stood.
-const MoveSequence tl_DiscusCageShake{{{8, 8},
-                               {-8, -8},
-                               {-8, -8},
-                               {8, 8},
-                               {8, -8},
-                               {-8, 8},
-                               {-8, 8},
-                               {8, -8},
-                               {8, 8},
-                               {-8, -8},
-                               {-8, -8},
-                               {8, 8},
-                               {8, -8},
-                               {-8, 8},
-                               {-8, 8},
-                               {8, -8}}};
+const MoveSequence tl_DiscusCageShake{{
+    {8, 8}, {-8, -8}, {-8, -8}, {8, 8}, {8, -8}, {-8, 8}, {-8, 8}, {8, -8},
+    {8, 8}, {-8, -8}, {-8, -8}, {8, 8}, {8, -8}, {-8, 8}, {-8, 8}, {8, -8}}};
 
 class Thrower : public GameEntity {
 public:
