@@ -15,6 +15,15 @@ feet2() { for i in $(seq 1 "$1"); do
     if (( i % 2 )); then echo "touch 0 260 1140"; echo "touch 1 540 140";
     else echo "touch 0 540 1140"; echo "touch 1 260 140"; fi
     echo step; echo "release 0"; echo "release 1"; done; }
+# The discus: the knob dragged to full power; Set and the three frames to the
+# tap catcher; Continue and the frame to the next attempt; a release in the
+# frame after the start, straight into the cage.
+full_power() { echo "touch 0 100 1180"; echo step
+    for x in 140 180 220 260 300 340 380 400; do echo "drag 0 $x 1180"; echo step; done
+    echo "release 0"; echo step; }
+discus_set() { echo "tap-on obj_Event2Btn"; echo "step 4"; }
+discus_continue() { echo "tap-on obj_E2ContinueBtn"; echo "step 2"; }
+discus_cage() { discus_set; echo "tap 400 640"; echo step; echo "tap 400 640"; echo "step 40"; }
 
 {
   echo "step 60"; echo "screenshot $out/loading.png"
@@ -39,5 +48,26 @@ feet2() { for i in $(seq 1 "$1"); do
   echo "screenshot $out/dash-2p-waiting.png"
   for i in 1 2 3 4 5; do if (( i % 2 )); then echo "tap 540 140"; else echo "tap 260 140"; fi; echo step; done
   echo "step 300"; feet2 80; echo "step 2"; echo "screenshot $out/dash-2p-tie.png"
-  echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_BtnEvent2"; echo "step 2"; echo "screenshot $out/discus-placeholder.png"
+  # The discus, one player: a throw into the sector (a new record), a step
+  # over the circle, a throw into the cage.
+  echo "step 120"; echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
+  echo "tap-on spr_MainMenuBtn1P"; echo step; echo "tap-on obj_BtnEvent2"; echo "step 2"
+  full_power; echo "screenshot $out/discus-1p-power.png"
+  discus_set; echo "screenshot $out/discus-1p-ready.png"
+  echo "tap 400 640"; echo "step 12"; echo "screenshot $out/discus-1p-rotating.png"
+  echo "step 5"; echo "tap 400 640"; echo "step 60"; echo "screenshot $out/discus-1p-flight.png"
+  echo "step 250"; echo "screenshot $out/discus-1p-distance.png"
+  discus_continue; discus_set; echo "tap 400 640"; echo "step 130"; echo "screenshot $out/discus-1p-foul-circle.png"
+  echo "step 60"; discus_continue; discus_cage; echo "screenshot $out/discus-1p-foul-cage.png"
+  echo "step 60"; discus_continue; echo step; echo "screenshot $out/discus-1p-results.png"
+  # Two players: player 1 lands beside the lines, player 2 equals the record.
+  echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
+  echo "tap-on obj_MainMenuBtn2P"; echo step; echo "tap-on obj_BtnEvent2"; echo "step 2"
+  full_power; discus_set; echo "tap 400 640"; echo "step 19"; echo "tap 400 640"; echo "step 300"
+  echo "screenshot $out/discus-2p-foul-sector.png"
+  discus_continue; echo "screenshot $out/discus-2p-player2.png"
+  full_power; discus_set; echo "tap 400 640"; echo "step 12"; echo "screenshot $out/discus-2p-rotating.png"
+  echo "step 5"; echo "tap 400 640"; echo "step 300"; echo "screenshot $out/discus-2p-distance.png"
+  for i in 1 2 3 4; do discus_continue; discus_cage; echo "step 60"; done
+  discus_continue; echo step; echo "screenshot $out/discus-2p-results.png"
 } | "$bin" --headless --data-dir "$data"

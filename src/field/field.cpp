@@ -1,5 +1,8 @@
 #include "field/field.h"
 
+#include "field/attempts.h"
+#include "field/discus.h"
+#include "field/discus_art.h"
 #include "shell/game.h"
 
 namespace kav {
@@ -21,25 +24,15 @@ void resetAttempts(GameState& s) {
 
 }  // namespace
 
-void addFieldKinds(Game*, Kinds&) {}
-
-// The field events' own entities join these scenes as each event is built; until
-// then the scene resets its fields and offers the way back.
-SceneDef discusScene(Game& g) {
-    return {"rm_Event2",
-            {},
-            [&g] {
-                GameState& s = g.state;
-                resetAttempts(s);
-                s.discusrotation = 90;
-                s.throwpower = 0.7;
-                s.discthrown = s.startthrow = s.foulthrow = s.discuslanded = 0;
-                s.throwP1 = s.throwP2 = 1;
-                g.world().create("obj_MenuBtn", 162, 1180);
-            },
-            true};
+void addFieldSprites(SpriteStore& sprites) {
+    addAttemptShapes(sprites);
+    addDiscusArt(sprites);
 }
 
+void addFieldKinds(Game* g, Kinds& kinds) { addDiscusKinds(g, kinds); }
+
+// The long jump's own entities join its scene as the event is built; until
+// then the scene resets its fields and offers the way back.
 SceneDef longJumpScene(Game& g) {
     return {"rm_Event3",
             {},

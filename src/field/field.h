@@ -6,7 +6,9 @@
 namespace kav {
 class Game;
 class Kinds;
+class SpriteStore;
 
+void addFieldSprites(SpriteStore& sprites);
 void addFieldKinds(Game* g, Kinds& kinds);
 SceneDef discusScene(Game& g);
 SceneDef longJumpScene(Game& g);

@@ -35,6 +35,7 @@ Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build
     };
     addShellSprites(sprites_);
     addSprintSprites(sprites_);
+    addFieldSprites(sprites_);
     addShellKinds(this, kinds_);
     addSprintKinds(this, kinds_);
     addFieldKinds(this, kinds_);

@@ -1,0 +1,87 @@
+// The attempt frame both field events run: three attempts a player, players
+// taking turns on one field, a result shown for a second before Continue, and
+// the final results with the winner and the record. Each event plugs in its
+// own kinds, reset lists and positions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/gfx/image.h"
+#include "shell/game.h"
+
+namespace kav {
+
+class Kinds;
+class SpriteStore;
+
+struct Placed {
+    std::string kind;
+    Point at;
+};
+
+struct AttemptSetup {
+    std::string controller;
+    std::string pauseButton;
+    std::string continueButton;
+    std::string tapCatcher;
+    std::string slider;
+    std::string setButton;
+    std::string figure[2];  // P1's kind, P2's kind: created for each of the player's attempts
+    Point figureAt;
+    std::vector<Placed> fixtures;    // created once, after the pause button
+    std::vector<Placed> perAttempt;  // created after the figure, at the start of every attempt
+    std::vector<std::string> removedAtReset[2];  // the entities of the player whose attempt ended
+    std::vector<std::string> removedAtResults;
+    double GameState::*attemptNumber[2];  // P1's, P2's: 1 to 3
+    double GameState::*sliderValue;       // what the slider sets, 0.70 to 1.00
+    double GameState::*record;
+    int recordEvent = 0;  // the event's number in the settings file
+    Rect insetSource;     // the inset camera at the start of every attempt
+    // The event's own fields, as every attempt starts them.
+    void (*resetEventFields)(GameState&) = nullptr;
+};
+
+// The result of a player's attempt, 1 to 3.
+double& attemptResult(GameState& s, int player, double attempt);
+double attemptResult(const GameState& s, int player, double attempt);
+// Half up at the second decimal, as settings and distances are kept.
+double roundHalfUp2(double v);
+
+// The controller owns timers 0 to 4 of the frame.
+class AttemptController : public GameEntity {
+public:
+    AttemptController(Game* g, const AttemptSetup* setup) : GameEntity(g), setup_(setup) {}
+
+    void earlyUpdate() override;
+    void timer(int n) override;
+
+    enum Timer { kShowContinue = 0, kNext = 1, kResults = 2, kReady = 3, kInput = 4 };
+
+protected:
+    const AttemptSetup& setup() const { return *setup_; }
+
+private:
+    void nextAttempt();
+    void resetAttempt(int ended, int next);
+    void finalResults();
+    const AttemptSetup* setup_;
+};
+
+// What a scene creation of a field event sets and creates.
+void createAttemptScene(Game& g, const AttemptSetup& setup);
+
+// An event's part of an attempt's end: sets the phase and, a second later,
+// the Continue button.
+void attemptOver(Game& g, const AttemptSetup& setup);
+
+// The shapes of the slider's knob, the Set button and the Continue button,
+// and the tap catcher's: the whole canvas around its place at (400, 1180).
+void addAttemptShapes(SpriteStore& sprites);
+inline constexpr const char* kTapCatcherShape = "msk_FieldTapCatcher";
+// The slider, the Set button, the Continue button and the pause button of an
+// event; its controller, figure and tap catcher are the event's own.
+void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup* setup);
+
+}  // namespace kav

@@ -1,0 +1,277 @@
+// The discus: the thrower's turn and drift, the release, the disc's flight,
+// the cage and the sector, on the attempt frame both field events share.
+#include "field/discus.h"
+
+#include <cmath>
+
+#include "field/attempts.h"
+#include "field/discus_art.h"
+#include "platform/runtime/angles.h"
+#include "platform/runtime/kinds.h"
+
+namespace kav {
+
+void addDiscusScreenKind(Game* g, Kinds& kinds);
+
+namespace {
+
+using namespace discus;
+
+// Every kind the discus's handlers name.
+namespace names {
+constexpr const char* kCage = "obj_DiscusCage";
+constexpr const char* kLegal = "obj_DiscussLegalMask";
+constexpr const char* kCircle = "obj_DiscusCircleMask";
+constexpr const char* kThrower[2] = {"obj_DiscusThrowerP1", "obj_DiscusThrowerP2"};
+constexpr const char* kDisc[2] = {"obj_DiscusP1", "obj_DiscusP2"};
+}  // namespace names
+
+void resetThrowFields(GameState& s) {
+    s.discusrotation = 90;
+    s.throwpower = 0.7;
+    s.discthrown = 0;
+    s.startthrow = 0;
+    s.foulthrow = 0;
+    s.discuslanded = 0;
+}
+
+const AttemptSetup kDiscus{
+    "obj_Event2Controller",
+    "obj_E2PauseBtn",
+    "obj_E2ContinueBtn",
+    "obj_Event2Btn2",
+    "obj_Event2Slider",
+    "obj_Event2Btn",
+    {names::kThrower[0], names::kThrower[1]},
+    {395, 1050},
+    {{names::kCage, kCageAt}, {names::kLegal, kFieldAt}},
+    {{names::kCircle, kCircleMaskAt}},
+    {{names::kThrower[0], names::kDisc[0]}, {names::kThrower[1], names::kDisc[1]}},
+    {names::kThrower[0], names::kDisc[0], names::kThrower[1], names::kDisc[1]},
+    {&GameState::throwP1, &GameState::throwP2},
+    &GameState::throwpower,
+    &GameState::event2record,
+    2,
+    {300, 900, 200, 200},
+    resetThrowFields,
+};
+
+constexpr Rect kWholeField{kFieldAt.x, kFieldAt.y, kFieldSize, kFieldSize};
+constexpr double kArm = 30, kDiscInHand = 26, kReleaseRadius = 28;
+constexpr double kFriction = 0.02, kSpeedPerPower = 4.5;
+constexpr double kDriftPixels = 2;
+constexpr int kDriftFrames = 4, kTurnDelay = 5;
+
+Color playerColor(int player) { return player == 1 ? colors::cyan : colors::magenta; }
+
+// The cage swings down-right, back, up-left, back, then up-right, back,
+// down-left, back, twice, and stands where it stood.
+const MoveSequence tl_DiscusCageShake{{
+    {8, 8}, {-8, -8}, {-8, -8}, {8, 8}, {8, -8}, {-8, 8}, {-8, 8}, {8, -8},
+    {8, 8}, {-8, -8}, {-8, -8}, {8, 8}, {8, -8}, {-8, 8}, {-8, 8}, {8, -8}}};
+
+class Thrower : public GameEntity {
+public:
+    Thrower(Game* g, int player) : GameEntity(g), player_(player) {}
+
+    enum Timer { kTurn = 0, kDrift = 1 };
+
+    void timer(int n) override {
+        GameState& s = gs();
+        if (n == kTurn && s.discthrown == 0 && s.foulthrow == 0) {
+            // The turn grows with the cube of the power.
+            s.discusrotation += 20 * std::pow(s.throwpower, 3) * s.delta;
+            if (s.discusrotation > 360) s.discusrotation -= 360;
+            setTimer(kTurn, 1);
+        } else if (n == kDrift) {
+            drift();
+        }
+    }
+
+    void draw(Canvas& c) override {
+        GameState& s = gs();
+        double a = s.discusrotation;
+        Color col = playerColor(player_);
+        c.circle(x, y, 6, col);
+        c.line(x, y, x + kArm * dcos(a), y - kArm * dsin(a), 3, col);
+        if (s.discthrown == 0 || s.foulthrow == 1)
+            c.line(x + kDiscInHand * dcos(a), y - kDiscInHand * dsin(a), x + kArm * dcos(a),
+                   y - kArm * dsin(a), 4, colors::yellow);
+    }
+
+private:
+    void drift() {
+        GameState& s = gs();
+        if (s.discthrown == 0) y -= kDriftPixels * s.delta;
+        if (y <= kFrontLine) {
+            if (s.foulthrow != 1) {
+                game().play("snd_Fault");
+                s.foulthrow = 1;
+                y = kFrontLine;
+                s.input = 0;
+                attemptOver(game(), kDiscus);
+            }
+            return;
+        }
+        setTimer(kDrift, kDriftFrames);
+    }
+    int player_;
+};
+
+// Takes the start and release taps anywhere on the screen but on the pause
+// button.
+class TapCatcher : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+    void draw(Canvas&) override {}
+
+    void tapAnywhere(double px, double py) override {
+        for (Entity* p : world().all(game().kind(kDiscus.pauseButton))) {
+            auto b = world().box(*p);
+            if (p->active() && b && px >= b->left && px <= b->right && py >= b->top &&
+                py <= b->bottom)
+                return;
+        }
+        GameState& s = gs();
+        int player = s.playerturn == 2 ? 2 : 1;
+        Entity* thrower = world().first(game().kind(names::kThrower[player - 1]));
+        if (s.startthrow == 0 && s.foulthrow == 0 && s.input == 1) {
+            s.startthrow = 1;
+            if (thrower) {
+                thrower->setTimer(Thrower::kTurn, kTurnDelay);
+                thrower->setTimer(Thrower::kDrift, kTurnDelay);
+            }
+            s.eventstate = 2;
+        } else if (s.discthrown == 0 && s.foulthrow == 0 && s.input == 1 && thrower) {
+            s.discthrown = 1;
+            double a = s.discusrotation;
+            Entity& disc = world().create(names::kDisc[player - 1],
+                                          thrower->x + kReleaseRadius * dcos(a),
+                                          thrower->y - kReleaseRadius * dsin(a));
+            game().play("snd_Launch");
+            // Along the tangent, in the sense of the turn.
+            disc.setDirection(a + 90);
+            disc.speed = s.throwpower * kSpeedPerPower;
+            destroy();
+        }
+    }
+};
+
+class Disc : public GameEntity {
+public:
+    Disc(Game* g, int player) : GameEntity(g), player_(player) {}
+
+    void create() override {
+        friction = kFriction;
+        frameSpeed = 0.25;
+    }
+
+    void update() override {
+        GameState& s = gs();
+        if (y <= kZoomOutLine && s.viewzoomed == 1) {
+            s.viewzoomed = 0;
+            world().cameras().inset.source = kWholeField;
+        }
+        KindId cageKind = game().kind(names::kCage);
+        if (Entity* cage = world().firstOnSegment(cageKind, x, y, xprevious, yprevious)) {
+            hitCage(*cage);
+            return;
+        }
+        if (speed <= 0 && s.discuslanded == 0) comeToRest();
+    }
+
+    void draw(Canvas& c) override {
+        c.sprite(sprite, world().sprites().wrapFrame(sprite, frame), x, y, 1, 1,
+                 direction() - 90);
+    }
+
+    void describe(FieldList& out) const override { out.push_back({"player", player_}); }
+
+private:
+    void hitCage(Entity& cage) {
+        GameState& s = gs();
+        x = xprevious;
+        y = yprevious;
+        // Up to the net, then back off it so that the disc lies beside it.
+        double dx = dcos(direction()), dy = -dsin(direction());
+        for (int i = 0; i < speed && !touchesAt(cage, x + dx, y + dy); ++i) x += dx, y += dy;
+        for (int i = 0; i < kMaxBackSteps && touchesAt(cage, x, y); ++i) x -= dx, y -= dy;
+        speed = 0;
+        frameSpeed = 0;
+        s.discuslanded = 1;
+        if (s.foulthrow != 2) {
+            s.foulthrow = 2;
+            game().stopSound("snd_Launch");
+            game().play("snd_Fault");
+            cage.setTimer(0, 1);
+            attemptOver(game(), kDiscus);
+        }
+    }
+
+    bool touchesAt(const Entity& cage, double px, double py) const {
+        return world().wouldTouch(*this, px, py, cage.kind()) == &cage;
+    }
+
+    void comeToRest() {
+        GameState& s = gs();
+        s.discuslanded = 1;
+        frameSpeed = 0;
+        attemptOver(game(), kDiscus);
+        game().stopSound("snd_Launch");
+        if (!world().wouldTouch(*this, x, y, game().kind(names::kLegal))) {
+            if (s.foulthrow != 3) {
+                game().play("snd_Fault");
+                s.foulthrow = 3;
+            }
+            return;
+        }
+        game().play("snd_Land");
+        double metres = (world().boxDistance(*this, kCentre.x, kCentre.y) - kRimOuter) /
+                        kPixelsPerMetre;
+        attemptResult(s, player_, s.*(kDiscus.attemptNumber[player_ - 1])) = roundHalfUp2(metres);
+    }
+
+    // A disc that starts on the net cannot walk back forever.
+    static constexpr int kMaxBackSteps = 1000;
+    int player_;
+};
+
+class Cage : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+    void timer(int n) override {
+        if (n == 0) playSequence(tl_DiscusCageShake);
+    }
+};
+
+// Shapes only: the field picture shows the sector and the circle.
+class Marker : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+    void draw(Canvas&) override {}
+};
+
+}  // namespace
+
+void addDiscusKinds(Game* g, Kinds& kinds) {
+    addKind<AttemptController>(kinds, kDiscus.controller, {}, g, &kDiscus);
+    addAttemptKinds(g, kinds, &kDiscus);
+    addKind<TapCatcher>(kinds, kDiscus.tapCatcher, {"", kTapCatcherShape, 0, {}}, g);
+    for (int p = 1; p <= 2; ++p) {
+        addKind<Thrower>(kinds, names::kThrower[p - 1], {"", "", 10, {}}, g, p);
+        addKind<Disc>(kinds, names::kDisc[p - 1], {"", "spr_Discus", 20, {}}, g, p);
+    }
+    addKind<Cage>(kinds, names::kCage, {"", "spr_DiscusCage", 0, {}}, g);
+    addKind<Marker>(kinds, names::kLegal, {"", "msk_DiscusLegal", 0, {}}, g);
+    addKind<Marker>(kinds, names::kCircle, {"", "msk_DiscusCircle", 0, {}}, g);
+    addDiscusScreenKind(g, kinds);
+}
+
+SceneDef discusScene(Game& g) {
+    return {"rm_Event2",
+            {{"obj_Event2GUI", 0, 0}},
+            [&g] { createAttemptScene(g, kDiscus); },
+            true};
+}
+
+}  // namespace kav
