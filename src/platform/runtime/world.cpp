@@ -387,25 +387,24 @@ Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) cons
 }
 
 // Only the part of the segment over each box is sampled, half a pixel apart or
-// closer, so a segment of any length costs no more than one across the box.
+// closer, so a long segment costs no more than one across the box. A segment
+// with an end far out touches nothing, as a point there would.
 Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-        return nullptr;
-    // Halved, the difference of any two finite doubles is finite.
-    const double hx1 = x1 / 2, hy1 = y1 / 2, hdx = x2 / 2 - hx1, hdy = y2 / 2 - hy1;
+    if (!near(x1, y1) || !near(x2, y2)) return nullptr;
+    const double dx = x2 - x1, dy = y2 - y1;
     for (const auto& o : entities_) {
         if (!takesPart(*o) || !o->is(kind)) continue;
         auto b = box(*o);
         if (!b) continue;
         double t0 = 0, t1 = 1;
-        if (!clip(hx1, hdx, b->left / 2, (b->right + 1) / 2, t0, t1) ||
-            !clip(hy1, hdy, b->top / 2, (b->bottom + 1) / 2, t0, t1))
+        if (!clip(x1, dx, b->left, b->right + 1, t0, t1) ||
+            !clip(y1, dy, b->top, b->bottom + 1, t0, t1))
             continue;
-        const double n = std::ceil((t1 - t0) * std::hypot(hdx, hdy) * 4);
+        const double n = std::ceil((t1 - t0) * std::hypot(dx, dy) * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
             double t = t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(steps);
-            if (contains(*o, 2 * (hx1 + hdx * t), 2 * (hy1 + hdy * t))) return o.get();
+            if (contains(*o, x1 + dx * t, y1 + dy * t)) return o.get();
         }
     }
     return nullptr;
