@@ -50,16 +50,14 @@ Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build
 
 void Game::start() { world_.start(); }
 
-void Game::writeState(nlohmann::ordered_json& out) const {
+void Game::forEachStateField(const std::function<void(const StateField&)>& f) const {
     state.forEachNumber([&](const char* name, double v) {
         if (std::string_view(name) == "players" && !state.playersChosen())
-            out[name] = nullptr;
-        else if (std::floor(v) == v && std::fabs(v) < 9007199254740992.0)
-            out[name] = static_cast<long long>(v);
+            f(StateField::unset(name));
         else
-            out[name] = v;
+            f(StateField::of(name, v));
     });
-    out["bannerId"] = state.bannerId;
+    f(StateField::of("bannerId", state.bannerId));
 }
 
 SpriteId Game::spriteId(const std::string& name) const {

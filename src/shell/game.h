@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/game_interface.h"
 #include "platform/gfx/sprites.h"
-#include "platform/headless/automated_game.h"
 #include "platform/host.h"
 #include "platform/runtime/kinds.h"
 #include "platform/runtime/world.h"
@@ -22,7 +22,7 @@ struct BuildSettings {
 };
 BuildSettings defaultBuildSettings();
 
-class Game : public AutomatedGame {
+class Game : public GameInterface {
 public:
     Game(Host& host, const std::filesystem::path& dataDir,
          BuildSettings build = defaultBuildSettings());
@@ -31,7 +31,7 @@ public:
     void start() override;
     void frame() override { world_.frame(); }
     World& world() override { return world_; }
-    void writeState(nlohmann::ordered_json& out) const override;
+    void forEachStateField(const std::function<void(const StateField&)>& f) const override;
 
     Host& host() { return host_; }
     GameState state;

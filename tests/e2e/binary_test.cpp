@@ -38,12 +38,14 @@ struct Result {
     }
 };
 
-// Runs the binary with no input, its output kept in `dir`.
-Result runBinary(const TempDir& dir, const std::string& args, const std::string& cwd = "") {
+// Runs the binary with no input (or the file `input`), its output kept in `dir`.
+Result runBinary(const TempDir& dir, const std::string& args, const std::string& cwd = "",
+                 const std::string& input = "/dev/null") {
     const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
     std::string cmd = (cwd.empty() ? "" : "cd " + quoted(cwd) + " && ") +
                       "SDL_AUDIODRIVER=dummy " + quoted(KAV_BINARY) + " " + args +
-                      " </dev/null >" + quoted(out.string()) + " 2>" + quoted(err.string());
+                      " <" + quoted(input) + " >" + quoted(out.string()) + " 2>" +
+                      quoted(err.string());
     const int raw = std::system(cmd.c_str());
     Result r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -60,6 +62,39 @@ Result runScript(const TempDir& dir, const std::string& commands, const fs::path
                      "--headless --script " + quoted((dir.path() / "script.txt").string()) +
                          " --data-dir " + quoted(data.string()),
                      cwd);
+}
+
+// Headless, `input` on standard input, settings in `data`.
+Result runInput(const TempDir& dir, const std::string& input, const fs::path& data) {
+    std::ofstream(dir.path() / "input.bin", std::ios::binary) << input;
+    return runBinary(dir, "--headless --data-dir " + quoted(data.string()), "",
+                     (dir.path() / "input.bin").string());
+}
+
+// Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool validUtf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned c = static_cast<unsigned char>(s[i]);
+        int n = 0;
+        unsigned cp = 0, least = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) n = 1, cp = c & 0x1F, least = 0x80;
+        else if ((c & 0xF0) == 0xE0) n = 2, cp = c & 0x0F, least = 0x800;
+        else if ((c & 0xF8) == 0xF0) n = 3, cp = c & 0x07, least = 0x10000;
+        else return false;
+        if (i + n >= s.size()) return false;
+        for (int k = 1; k <= n; ++k) {
+            const unsigned b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (b & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
 }
 
 TEST(Binary, HelpListsTheOptions) {
@@ -156,6 +191,71 @@ TEST(Binary, RunsFromAnotherWorkingDirectory) {
         if (d["op"] == "text") measured = measured || d["w"].get<int>() > 0;
     EXPECT_TRUE(measured);
     EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+// Whatever bytes a line holds, it gets one error answer, valid JSON in valid
+// UTF-8, and the run goes on.
+TEST(Binary, AnyBytesOnALineGetAnErrorAndTheRunGoesOn) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string lines[] = {
+        std::string(1, '\0'),
+        std::string("step\0 3", 7),
+        "\xff\xfe",
+        "tap-on obj_\xc3",
+        "screenshot /x/\xff.png",
+        "\x01\x02\x1b[2J\x7f",
+        "tap 400 \x80",
+        "\xc0\xaf\xed\xa0\x80",           // an overlong slash, a surrogate
+        "\xef\xbb\xbfstate",                // a byte-order mark
+        "tap-on obj_" + repeat("\xe2\x82", 20000),  // cut characters, a long word
+        std::string(3 << 20, 'x'),            // a line of megabytes
+    };
+    ASSERT_FALSE(fs::exists("/x"));
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(::testing::PrintToString(line.substr(0, 24)));
+        TempDir dir;
+        const Result r = runInput(dir, "step 2\n" + line + "\nstate\n", dir.path() / "data");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(validUtf8(r.out));
+        std::vector<std::string> answers;
+        std::istringstream in(r.out);
+        for (std::string l; std::getline(in, l);) answers.push_back(l);
+        ASSERT_EQ(answers.size(), 2u) << r.out.substr(0, 400);
+        ASSERT_TRUE(json::accept(answers[0])) << answers[0].substr(0, 400);
+        const json error = json::parse(answers[0]);
+        ASSERT_TRUE(error.contains("error"));
+        EXPECT_TRUE(error["error"].is_string());
+        EXPECT_EQ(error["line"], 2);
+        EXPECT_LT(answers[0].size(), 300u);
+        ASSERT_TRUE(json::accept(answers[1]));
+        EXPECT_EQ(json::parse(answers[1])["frame"], 2);
+    }
+}
+
+// Touches far off the canvas touch nothing, whether on the menu or on the
+// 100 m's foot buttons, and the game plays on.
+TEST(Binary, FarTouchesTouchNothing) {
+    TempDir dir;
+    const std::string far =
+        "tap 1e10 5\nstep\ntap 5 1e300\nstep\ntap -1e308 -1e308\nstep\n"
+        "touch 1 1e308 1e308\nstep\ndrag 1 -1e308 2147483648\nstep\nrelease 1\nstep\n";
+    const Result r = runInput(dir,
+                              "step 125\n" + far + "state\ntap-on spr_MainMenuBtn1P\nstep\n"
+                              "tap-on obj_BtnEvent1\nstep 2\n" + far +
+                              "state\ntap-on obj_LeftFootP1\nstep\nstate\n",
+                              dir.path() / "data");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<json> lines = r.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["scene"], "rm_MainMenu");
+    EXPECT_EQ(lines[0]["state"]["sound"], 1);
+    EXPECT_EQ(lines[1]["scene"], "rm_Event1");
+    EXPECT_EQ(lines[1]["state"]["stepp1"], 0);
+    EXPECT_NE(lines[2]["state"]["stepp1"], 0);
 }
 
 // A driving program reads each answer before it sends the next command.

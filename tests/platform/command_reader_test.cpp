@@ -101,6 +101,15 @@ TEST(Commands, EveryErrorNamesItsLineChangesNothingAndTheRunGoesOn) {
         "step 2147483648",
         "frame-us 0",
         "frame-us 1.5",
+        "frame-us 86400000001",
+        "frame-us 2305843009213693951",
+        "tap nan 1040",
+        "tap 400 inf",
+        "touch 0 -inf 1040",
+        "tap 1e400 1040",
+        "tap-on obj_SoundBtn\x01",
+        "state \xff",
+        "step " + std::string(70000, '1'),
         "touch 5 400 1040",
         "touch -1 400 1040",
         "release 5",
@@ -175,6 +184,72 @@ TEST(Commands, ClockIsTheFloorOfAllFrameDurationsInMillis) {
         ASSERT_EQ(o.lines.size(), 1u) << c.commands;
         EXPECT_EQ(o.lines[0]["clock"], c.clock) << c.commands;
     }
+}
+
+// Durations are bounded so that the clock's total can never wrap: a day per
+// frame, 2^53 microseconds in all.
+TEST(Commands, TheClockStopsAtItsLimitAndNeverGoesBack) {
+    Session s;
+    const std::string lines[] = {
+        "frame-us 86400000000", "step 104249", "state",
+        "step",                  "state",       // would pass the limit
+        "frame-us 85654740992", "step",        "state",  // exactly to the limit
+        "step",                  "frame-us 1",  "step",   "state",
+    };
+    std::string commands;
+    for (const std::string& l : lines) commands += l + "\n";
+    const Output o = s.feed(commands);
+    EXPECT_EQ(o.status, 1);
+    std::vector<long long> clocks, errorLines;
+    for (const json& j : o.lines) {
+        if (j.contains("error")) errorLines.push_back(j["line"].get<long long>());
+        if (j.contains("clock")) clocks.push_back(j["clock"].get<long long>());
+    }
+    EXPECT_EQ(errorLines, (std::vector<long long>{4, 9, 11}));
+    EXPECT_EQ(clocks, (std::vector<long long>{9007113600000, 9007113600000, 9007199254740,
+                                              9007199254740}));
+    EXPECT_EQ(o.lines.back()["frame"], 104250);
+    EXPECT_EQ(s.a.frames(), 104250u);
+}
+
+TEST(Commands, CoordinatesAreAnyFiniteNumber) {
+    const struct {
+        const char* word;
+        double value;
+    } cases[] = {
+        {"1e-400", 0}, {"-1e308", -1e308}, {"1e10", 1e10}, {"-0.25", -0.25}, {"2147483648", 2147483648.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Session s;
+        const std::string w = c.word;
+        ASSERT_EQ(s.feed("touch 3 " + w + " " + w + "\nstep\n").status, 0);
+        EXPECT_EQ(s.a.world().touches[3].x, c.value);
+        EXPECT_EQ(s.a.world().touches[3].y, c.value);
+    }
+}
+
+// Whatever a line holds, its answer is short, valid UTF-8 and names the line.
+TEST(Commands, LongAndForeignWordsAreEchoedShortAndValid) {
+    const std::string words[] = {
+        "obj_x" + std::string(30000, 'y'),
+        "obj_" + [] { std::string e; for (int i = 0; i < 20000; ++i) e += "\xc3\xa9"; return e; }(),
+        "obj_\xc3",
+        std::string("obj\0x", 5),
+    };
+    for (const std::string& w : words) {
+        SCOPED_TRACE(w.substr(0, 12));
+        const Output o = run("tap-on " + w + "\nstate\n");
+        ASSERT_EQ(o.lines.size(), 2u);
+        EXPECT_EQ(o.lines[0]["line"], 1);
+        EXPECT_LT(o.text.find('\n'), 200u);
+        EXPECT_TRUE(o.lines[1].contains("state"));
+    }
+    // Spaces past the length limit lose nothing: the command runs.
+    const Output spaced = run("state" + std::string(200000, ' ') + "\n");
+    EXPECT_EQ(spaced.status, 0);
+    ASSERT_EQ(spaced.lines.size(), 1u);
+    EXPECT_TRUE(spaced.lines[0].contains("state"));
 }
 
 TEST(Commands, TheSameStreamPrintsTheSameBytes) {

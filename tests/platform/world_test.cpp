@@ -783,6 +783,67 @@ TEST_F(WorldTest, BoxDistance) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(world.boxDistance(p, c.x, c.y), c.d) << c.x << "," << c.y;
 }
 
+// Any double may arrive as a touch or a query; none is undefined behaviour, and
+// points far off the canvas or not numbers at all touch nothing.
+TEST_F(WorldTest, ShapeQueriesTakeAnyCoordinates) {
+    Probe& sq = make(probe, 100, 100);
+    Probe& far = make(bar, 400, 100);
+    Probe& frame = make(frameKind, 300, 300);
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const struct {
+        double x, y;
+    } points[] = {
+        {1e10, 100}, {100, 1e10}, {-1e10, -1e10}, {1e300, 5},   {5, -1e300},
+        {1e308, 1e308}, {-1e308, -1e308}, {inf, 100}, {100, -inf}, {nan, 100}, {100, nan},
+        {2147483648.0, 100}, {100, -2147483649.0}, {9.3e18, 9.3e18},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_FALSE(world.contains(sq, p.x, p.y));
+        EXPECT_EQ(world.under(fam, p.x, p.y), nullptr);
+        EXPECT_EQ(world.wouldTouch(far, p.x, p.y, probe), nullptr);
+        EXPECT_EQ(world.firstOnSegment(probe, p.x, p.y, p.x, p.y), nullptr);
+        EXPECT_GT(world.boxDistance(sq, p.x, p.y), 1e9);
+    }
+    // An entity that far out touches nothing either, and its box stays finite.
+    Probe& lost = make(probe, 1e300, -1e300);
+    const Box b = *world.box(lost);
+    EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top));
+    EXPECT_FALSE(world.contains(lost, 1e300, -1e300));
+    EXPECT_FALSE(world.overlaps(lost, lost));
+    EXPECT_EQ(world.wouldTouch(sq, 1e300, -1e300, probe), nullptr);
+
+    // A segment with an end far out is no segment on the canvas; a long one
+    // with both ends near still finds what it crosses.
+    const struct {
+        const char* name;
+        KindId k;
+        double x1, y1, x2, y2;
+        Entity* hit;
+    } segments[] = {
+        {"out to 1e300", bar, 0, 100, 1e300, 100, nullptr},
+        {"across the whole range", bar, -1e308, 100, 1e308, 100, nullptr},
+        {"to infinity", bar, 0, 100, inf, 100, nullptr},
+        {"from nowhere", bar, nan, 100, 800, 100, nullptr},
+        {"a billion pixels each way", bar, -1e9, 100, 1e9, 100.5, &far},
+        {"corner to corner, near", frameKind, -1e12, -1e12, 1e12, 1e12, &frame},
+    };
+    for (const auto& c : segments)
+        EXPECT_EQ(world.firstOnSegment(c.k, c.x1, c.y1, c.x2, c.y2), c.hit) << c.name;
+}
+
+TEST_F(WorldTest, FarTouchesReachOnlyTapAnywhere) {
+    make(probe, 100, 100, "P");
+    touch(0, 1e308, -1e308, true, true);
+    touch(1, std::nan(""), 100, true, true);
+    touch(2, 2147483648.0, 100, true, false);
+    world.frame();
+    Log input;
+    for (const std::string& s : of("P"))
+        if (s.find('@') != std::string::npos) input.push_back(s);
+    EXPECT_EQ(input, (Log{"tapAnywhere@1e+308,-1e+308", "tapAnywhere@nan,100"}));
+}
+
 // ---------------------------------------------------------------- touch input
 
 TEST_F(WorldTest, TouchPointsReachTheShapesTheyLieOn) {

@@ -14,6 +14,15 @@ Json number(double v) {
     return v;
 }
 
+std::string shown(const std::string& word) {
+    constexpr std::size_t kMax = 48;
+    if (word.size() <= kMax) return word;
+    // Cut at the start of a character, not inside one.
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return word.substr(0, cut) + "...";
+}
+
 namespace {
 
 Json colorJson(Color c) { return Json::array({c.r, c.g, c.b}); }
@@ -56,7 +65,11 @@ std::uint64_t Automation::entropy() {
     return z ^ (z >> 31);
 }
 
-void Automation::step(std::uint64_t n) {
+std::string Automation::step(std::uint64_t n) {
+    if (n > 0 && (kMaxClockUs - totalUs_) / frameUs_ < n)
+        return "the clock would pass its limit of " + std::to_string(kMaxClockUs) +
+               " us; at most " + std::to_string((kMaxClockUs - totalUs_) / frameUs_) +
+               " more frames of " + std::to_string(frameUs_) + " us";
     World& w = world();
     for (std::uint64_t i = 0; i < n; ++i) {
         totalUs_ += frameUs_;
@@ -69,6 +82,15 @@ void Automation::step(std::uint64_t n) {
             if (p.releaseAfter) p.down = p.releaseAfter = false;
         }
     }
+    return "";
+}
+
+std::string Automation::setFrameUs(std::uint64_t us) {
+    if (us < 1 || us > kMaxFrameUs)
+        return "frame duration out of range 1-" + std::to_string(kMaxFrameUs) + ", got " +
+               std::to_string(us);
+    frameUs_ = us;
+    return "";
 }
 
 std::string Automation::touch(int point, double x, double y) {
@@ -98,7 +120,7 @@ void Automation::tap(double x, double y) { points_[0] = {true, true, true, x, y}
 
 std::string Automation::tapOn(const std::string& kind, int n) {
     KindId k = world().kinds().find(kind);
-    if (k == kNoKind) return "unknown kind " + kind;
+    if (k == kNoKind) return "unknown kind '" + shown(kind) + "'";
     if (n < 0) return "entity index out of range";
     Entity* e = world().nth(k, n);
     if (!e) return "no active entity " + kind + " " + std::to_string(n);
@@ -119,7 +141,13 @@ Json Automation::state() {
     j["scene"] = world().sceneName();
     j["clock"] = millis();
     Json fields = Json::object();
-    game_->writeState(fields);
+    game_->forEachStateField([&](const StateField& f) {
+        switch (f.type) {
+            case StateField::Type::Number: fields[f.name] = number(f.number); break;
+            case StateField::Type::Text: fields[f.name] = std::string(f.text); break;
+            case StateField::Type::Unset: fields[f.name] = nullptr; break;
+        }
+    });
     j["state"] = std::move(fields);
     return j;
 }
@@ -129,7 +157,7 @@ std::string Automation::entities(const std::string& kind, Json& out) {
     KindId k = kNoKind;
     if (!kind.empty()) {
         k = w.kinds().find(kind);
-        if (k == kNoKind) return "unknown kind " + kind;
+        if (k == kNoKind) return "unknown kind '" + shown(kind) + "'";
     }
     Json list = Json::array();
     for (const auto& ep : w.entities()) {
@@ -282,11 +310,13 @@ Json Automation::cameras() {
 }
 
 std::string Automation::screenshot(const std::string& file, Json& out) {
+    // The file system would stop reading the name at the NUL.
+    if (file.find('\0') != std::string::npos) return "the file name holds a NUL byte";
     std::string error;
     if (!offscreen_) offscreen_ = std::make_unique<OffscreenRenderer>(world().sprites(), fonts());
     if (!offscreen_->savePng(world().drawList(), options_.displayW, options_.displayH, file,
                              &error))
-        return error.empty() ? "cannot write " + file : error;
+        return error.empty() ? "cannot write " + shown(file) : error;
     out = header();
     out["screenshot"] = file;
     out["width"] = options_.displayW;

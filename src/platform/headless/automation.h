@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/automated_game.h"
+#include "platform/game_interface.h"
 #include "platform/host.h"
 
 namespace kav {
@@ -29,26 +29,30 @@ struct AutomationOptions {
     std::filesystem::path fontPath;  // needed for text sizes and screenshots
 };
 
-using GameMaker = std::function<std::unique_ptr<AutomatedGame>(Host&)>;
+// The clock's total is kept within 2^53 microseconds (about 285 years), so that
+// it never wraps and every clock value reads back exactly as a double.
+inline constexpr std::uint64_t kMaxClockUs = 9007199254740992ull;
+// A frame lasts at most a day.
+inline constexpr std::uint64_t kMaxFrameUs = 86400000000ull;
 
 class Automation : public Host, private SoundOut, private Services {
 public:
     Automation(AutomationOptions options, const GameMaker& makeGame);
     ~Automation() override;
 
-    AutomatedGame& game() { return *game_; }
+    GameInterface& game() { return *game_; }
     World& world() { return game_->world(); }
     std::uint64_t frames() const { return frames_; }
 
     // Commands. Those that can fail return an error message, empty on success;
     // a failed command changes nothing.
-    void step(std::uint64_t n = 1);
+    std::string step(std::uint64_t n = 1);  // runs nothing when the clock cannot fit n frames
     std::string touch(int point, double x, double y);
     std::string drag(int point, double x, double y);
     std::string release(int point);
     void tap(double x, double y);
     std::string tapOn(const std::string& kind, int n = 0);
-    void setFrameUs(std::uint64_t us) { frameUs_ = us; }
+    std::string setFrameUs(std::uint64_t us);
     void setSuspended(bool s) { suspended_ = s; }
     void setSignedIn(bool s) { signedIn_ = s; }
 
@@ -95,7 +99,7 @@ private:
     FontCache& fonts();
 
     AutomationOptions options_;
-    std::unique_ptr<AutomatedGame> game_;
+    std::unique_ptr<GameInterface> game_;
     std::uint64_t frames_ = 0;
     std::uint64_t totalUs_ = 0;
     std::uint64_t frameUs_ = 16667;
@@ -113,5 +117,8 @@ private:
 
 // Numbers as JSON writes them: whole values as integers, others as doubles.
 Json number(double v);
+
+// A word as an answer echoes it: at most a few dozen bytes of it.
+std::string shown(const std::string& word);
 
 }  // namespace kav

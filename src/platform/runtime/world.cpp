@@ -302,7 +302,32 @@ void World::stageDraw() {
 // ---------------------------------------------------------------- shapes
 
 namespace {
-int pixel(double v) { return static_cast<int>(std::floor(v)); }
+
+// Coordinates may be any double. Points this far out, or not numbers at all,
+// touch nothing; positions are clamped here before they become whole pixels,
+// so that every sum with a mask offset fits a long long.
+constexpr double kFar = 1e15;
+using Pixel = long long;
+
+bool near(double x, double y) { return std::fabs(x) < kFar && std::fabs(y) < kFar; }
+
+Pixel pixel(double v) {
+    if (!(v > -kFar)) return static_cast<Pixel>(-kFar);
+    if (!(v < kFar)) return static_cast<Pixel>(kFar);
+    return static_cast<Pixel>(std::floor(v));
+}
+
+// Narrows [t0, t1] to the t at which p + d * t lies within [lo, hi]; false
+// when nothing is left.
+bool clip(double p, double d, double lo, double hi, double& t0, double& t1) {
+    if (d == 0) return p >= lo && p <= hi;
+    double a = (lo - p) / d, b = (hi - p) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 <= t1;
+}
+
 }  // namespace
 
 std::optional<Box> World::box(const Entity& e) const {
@@ -311,38 +336,44 @@ std::optional<Box> World::box(const Entity& e) const {
     const Sprite& sp = sprites_.get(s);
     const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
     if (m.box.empty()) return std::nullopt;
-    double left = pixel(e.x) - sp.originX, top = pixel(e.y) - sp.originY;
+    double left = static_cast<double>(pixel(e.x) - sp.originX);
+    double top = static_cast<double>(pixel(e.y) - sp.originY);
     return Box{left + m.box.left, top + m.box.top, left + m.box.right, top + m.box.bottom};
 }
 
 // Is canvas pixel (px, py) on e's shape with e standing at (ex, ey)?
-bool World::shapeAt(const Entity& e, double ex, double ey, int px, int py) const {
+bool World::shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const {
     SpriteId s = e.shapeSprite();
     if (s == kNoSprite) return false;
     const Sprite& sp = sprites_.get(s);
     const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
-    return m.at(px - (pixel(ex) - sp.originX), py - (pixel(ey) - sp.originY));
+    Pixel mx = px - (pixel(ex) - sp.originX), my = py - (pixel(ey) - sp.originY);
+    return mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+           m.at(static_cast<int>(mx), static_cast<int>(my));
 }
 
 bool World::contains(const Entity& e, double x, double y) const {
-    return shapeAt(e, e.x, e.y, pixel(x), pixel(y));
+    return near(x, y) && shapeAt(e, e.x, e.y, pixel(x), pixel(y));
 }
 
 bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
     SpriteId sa = a.shapeSprite(), sb = b.shapeSprite();
-    if (sa == kNoSprite || sb == kNoSprite) return false;
+    if (sa == kNoSprite || sb == kNoSprite || !near(ax, ay)) return false;
     const Sprite& spa = sprites_.get(sa);
     const Mask& ma = spa.masks[sprites_.wrapFrame(sa, a.frame)];
     auto bb = box(b);
     if (ma.box.empty() || !bb) return false;
-    int al = pixel(ax) - spa.originX, at = pixel(ay) - spa.originY;
-    int l = std::max(al + ma.box.left, static_cast<int>(bb->left));
-    int r = std::min(al + ma.box.right, static_cast<int>(bb->right));
-    int t = std::max(at + ma.box.top, static_cast<int>(bb->top));
-    int btm = std::min(at + ma.box.bottom, static_cast<int>(bb->bottom));
-    for (int py = t; py <= btm; ++py)
-        for (int px = l; px <= r; ++px)
-            if (ma.at(px - al, py - at) && shapeAt(b, b.x, b.y, px, py)) return true;
+    // Box sides are whole and clamped, so they convert exactly.
+    Pixel al = pixel(ax) - spa.originX, at = pixel(ay) - spa.originY;
+    Pixel l = std::max(al + ma.box.left, static_cast<Pixel>(bb->left));
+    Pixel r = std::min(al + ma.box.right, static_cast<Pixel>(bb->right));
+    Pixel t = std::max(at + ma.box.top, static_cast<Pixel>(bb->top));
+    Pixel btm = std::min(at + ma.box.bottom, static_cast<Pixel>(bb->bottom));
+    for (Pixel py = t; py <= btm; ++py)
+        for (Pixel px = l; px <= r; ++px)
+            if (ma.at(static_cast<int>(px - al), static_cast<int>(py - at)) &&
+                shapeAt(b, b.x, b.y, px, py))
+                return true;
     return false;
 }
 
@@ -355,14 +386,25 @@ Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) cons
     return nullptr;
 }
 
+// Only the part of the segment over each box is sampled, half a pixel apart or
+// closer, so a long segment costs no more than one across the box. A segment
+// with an end far out touches nothing, as a point there would.
 Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
-    double len = std::hypot(x2 - x1, y2 - y1);
-    int steps = std::max(1, static_cast<int>(std::ceil(len * 2)));
+    if (!near(x1, y1) || !near(x2, y2)) return nullptr;
+    const double dx = x2 - x1, dy = y2 - y1;
     for (const auto& o : entities_) {
         if (!takesPart(*o) || !o->is(kind)) continue;
-        for (int i = 0; i <= steps; ++i) {
-            double t = static_cast<double>(i) / steps;
-            if (contains(*o, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)) return o.get();
+        auto b = box(*o);
+        if (!b) continue;
+        double t0 = 0, t1 = 1;
+        if (!clip(x1, dx, b->left, b->right + 1, t0, t1) ||
+            !clip(y1, dy, b->top, b->bottom + 1, t0, t1))
+            continue;
+        const double n = std::ceil((t1 - t0) * std::hypot(dx, dy) * 2);
+        const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
+        for (long long i = 0; i <= steps; ++i) {
+            double t = t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(steps);
+            if (contains(*o, x1 + dx * t, y1 + dy * t)) return o.get();
         }
     }
     return nullptr;
@@ -377,6 +419,7 @@ Entity* World::under(KindId kind, double x, double y) const {
 double World::boxDistance(const Entity& e, double x, double y) const {
     auto b = box(e);
     if (!b) return 0;
+    if (std::isnan(x) || std::isnan(y)) return HUGE_VAL;
     double dx = std::max({b->left - x, 0.0, x - b->right});
     double dy = std::max({b->top - y, 0.0, y - b->bottom});
     return std::hypot(dx, dy);

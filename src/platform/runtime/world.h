@@ -152,7 +152,7 @@ private:
     void stageMotion();
     void stageTouching();
     void stageDraw();
-    bool shapeAt(const Entity& e, double ex, double ey, int px, int py) const;
+    bool shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const;
     bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
 
     Host& host_;

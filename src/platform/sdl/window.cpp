@@ -174,7 +174,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     }
 
     WindowHost host(size);
-    std::unique_ptr<AutomatedGame> game = makeGame(host);
+    std::unique_ptr<GameInterface> game = makeGame(host);
     game->start();
     World& world = game->world();
     Rasterizer rasterizer(sdl.renderer, world.sprites(), *fonts);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/automation.h"
+#include "platform/game_interface.h"
 
 namespace kav {
 
