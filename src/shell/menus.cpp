@@ -60,7 +60,7 @@ public:
 };
 
 std::string raceRecordText(double ms) {
-    return ms == kNoRaceRecord ? "-" : formatNumber(ms / 1000, 4, 3) + "S";
+    return ms == kNoRaceRecord ? "-" : secondsText(ms, 4) + "S";
 }
 std::string fieldRecordText(double m) {
     return m == kNoFieldRecord ? "-" : formatNumber(m, 4, 2) + "M";

@@ -9,7 +9,7 @@ namespace kav {
 
 namespace {
 
-std::string dashTime(double ms) { return formatNumber(ms / 1000, 3, 3); }
+std::string dashTime(double ms) { return secondsText(ms, 3); }
 
 class Event1Gui : public GameEntity {
 public:
