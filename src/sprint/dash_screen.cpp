@@ -4,6 +4,7 @@
 #include "platform/runtime/kinds.h"
 #include "shell/format.h"
 #include "shell/game.h"
+#include "sprint/dash_screen.h"
 
 namespace kav {
 
