@@ -4,18 +4,15 @@
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
 #include "shell/adverts.h"
+#include "shell/boot.h"
 #include "shell/buttons.h"
 #include "shell/format.h"
 #include "shell/game.h"
-#include "shell/shell.h"
 #include "shell/pause.h"
+#include "shell/shell.h"
 #include "shell/shell_art.h"
 
 namespace kav {
-
-void addBootKinds(Game* g, Kinds& kinds);
-SceneDef bootScene(Game& g);
-SceneDef loadingScene(Game& g);
 
 namespace {
 
