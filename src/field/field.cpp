@@ -1,5 +1,6 @@
 #include "field/field.h"
 
+#include "shell/buttons.h"
 #include "shell/game.h"
 
 namespace kav {
@@ -35,7 +36,7 @@ SceneDef discusScene(Game& g) {
                 s.throwpower = 0.7;
                 s.discthrown = s.startthrow = s.foulthrow = s.discuslanded = 0;
                 s.throwP1 = s.throwP2 = 1;
-                g.world().create("obj_MenuBtn", 162, 1180);
+                createResultButtons(g);
             },
             true};
 }
@@ -50,7 +51,7 @@ SceneDef longJumpScene(Game& g) {
                 s.startrun = s.fouljump = s.jumping = s.jumperlanded = 0;
                 s.jumpangle = 90;
                 s.jumpP1 = s.jumpP2 = 1;
-                g.world().create("obj_MenuBtn", 162, 1180);
+                createResultButtons(g);
             },
             true};
 }
