@@ -33,7 +33,7 @@ struct KindTraits {
 //     };
 //     addKind<Runner>(kinds, "obj_RunnerP1", traits, g, DashKinds(kinds));
 //     ...
-//     if (other.is(kinds_.startLine)) ...      // in the handler
+//     if (other.is(k_.startLine)) ...      // in the handler, k_ its copy
 //
 // A ref may name a kind registered later; resolve() throws for any name that no
 // kind has, so the game stops at its construction, before any scene runs.
@@ -51,6 +51,10 @@ private:
 class Kinds {
 public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
+
+    Kinds() = default;
+    Kinds(const Kinds&) = delete;  // refs point into this one
+    Kinds& operator=(const Kinds&) = delete;
 
     KindId add(const std::string& name, Factory make, KindTraits traits = {});
     // A family is a kind with no factory; kinds join it through their traits.
