@@ -7,6 +7,9 @@ bin="${1:-$repo/build/kavindor}"
 out="$repo/docs"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
+# Stored records for the events not yet played, so the records screen shows
+# every format; the 100 m record comes from the run below.
+printf '[Records]\nEvent2=65.5\nEvent3=8.95\nEvent4=3723004.6\n' > "$data/settings.ini"
 
 # P1 feet at (260,1140)/(540,1140); P2 feet at (540,140)/(260,140).
 feet1() { for i in $(seq 1 "$1"); do
@@ -48,9 +51,13 @@ discus_cage() { discus_set; echo "tap 400 640"; echo step; echo "tap 400 640"; e
   echo "screenshot $out/dash-2p-waiting.png"
   for i in 1 2 3 4 5; do if (( i % 2 )); then echo "tap 540 140"; else echo "tap 260 140"; fi; echo step; done
   echo "step 300"; feet2 80; echo "step 2"; echo "screenshot $out/dash-2p-tie.png"
+  echo "step 120"; echo "tap-on obj_RestartBtn"; echo step
+  feet2 5; echo "step 35"; echo "tap 540 140"; echo "step 2"; echo "screenshot $out/dash-2p-false-start.png"
+  echo "step 180"; feet2 5; echo "step 300"; feet1 90; echo "step 2"; echo "screenshot $out/dash-2p-winner.png"
+  echo "step 120"; echo "screenshot $out/dash-2p-result-buttons.png"
   # The discus, one player: a throw into the sector (a new record), a step
   # over the circle, a throw into the cage.
-  echo "step 120"; echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
+  echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
   echo "tap-on spr_MainMenuBtn1P"; echo step; echo "tap-on obj_BtnEvent2"; echo "step 2"
   full_power; echo "screenshot $out/discus-1p-power.png"
   discus_set; echo "screenshot $out/discus-1p-ready.png"

@@ -3,6 +3,7 @@
 #include "field/attempts.h"
 #include "field/discus.h"
 #include "field/discus_art.h"
+#include "shell/buttons.h"
 #include "shell/game.h"
 
 namespace kav {
@@ -43,7 +44,7 @@ SceneDef longJumpScene(Game& g) {
                 s.startrun = s.fouljump = s.jumping = s.jumperlanded = 0;
                 s.jumpangle = 90;
                 s.jumpP1 = s.jumpP2 = 1;
-                g.world().create("obj_MenuBtn", 162, 1180);
+                createResultButtons(g);
             },
             true};
 }

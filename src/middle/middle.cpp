@@ -1,5 +1,6 @@
 #include "middle/middle.h"
 
+#include "shell/buttons.h"
 #include "shell/game.h"
 #include "sprint/start_procedure.h"
 
@@ -19,7 +20,7 @@ SceneDef middleScene(Game& g) {
                 s.currentlaptogoP1 = s.currentlaptogoP2 = 4;
                 s.previouslaptogoP1 = s.previouslaptogoP2 = 5;
                 s.stoppedP1 = s.stoppedP2 = -1;
-                g.world().create("obj_MenuBtn", 162, 1180);
+                createResultButtons(g);
             },
             false};
 }

@@ -2,9 +2,9 @@
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
 #include "shell/adverts.h"
+#include "shell/boot.h"
 #include "shell/display_fit.h"
 #include "shell/game.h"
-#include "shell/shell.h"
 
 namespace kav {
 

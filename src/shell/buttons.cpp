@@ -156,8 +156,8 @@ void addButtonKinds(Game* g, Kinds& kinds) {
 }
 
 void createResultButtons(Game& g) {
-    g.world().create("obj_MenuBtn", 162, 1180);
-    g.world().create("obj_RestartBtn", 400, 1180);
+    g.world().create(g.shellKinds().menuButton, 162, 1180);
+    g.world().create(g.shellKinds().restartButton, 400, 1180);
 }
 
 }  // namespace kav

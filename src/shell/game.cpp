@@ -4,10 +4,6 @@
 #include <stdexcept>
 
 #include "build_settings.h"
-#include "field/field.h"
-#include "middle/middle.h"
-#include "shell/shell.h"
-#include "sprint/sprint.h"
 
 namespace kav {
 
@@ -26,6 +22,10 @@ BuildSettings defaultBuildSettings() {
 }
 
 Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings buildSettings)
+    : Game(host, dataDir, std::move(buildSettings), composeGame) {}
+
+Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings buildSettings,
+           const Composer& compose)
     : build(std::move(buildSettings)),
       host_(host),
       world_(host, kinds_, sprites_),
@@ -33,19 +33,17 @@ Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build
     settings_.onWrite = [this](const SettingsWrite& w) {
         host_.settingsWritten(w.section, w.key, w.value);
     };
-    addShellSprites(sprites_);
-    addSprintSprites(sprites_);
-    addFieldSprites(sprites_);
-    addShellKinds(this, kinds_);
-    addSprintKinds(this, kinds_);
-    addFieldKinds(this, kinds_);
-    addMiddleKinds(this, kinds_);
+    shellKinds_ = {kinds_.ref("obj_MenuBtn"), kinds_.ref("obj_RestartBtn")};
+    std::vector<SceneDef> scenes;
+    compose(*this, {sprites_, kinds_, scenes});
+    // Every name given as a string is checked here, before any scene runs.
     kinds_.resolve(sprites_);
-    for (SceneDef& s : shellScenes(*this)) world_.addScene(std::move(s));
-    world_.addScene(dashScene(*this));
-    world_.addScene(discusScene(*this));
-    world_.addScene(longJumpScene(*this));
-    world_.addScene(middleScene(*this));
+    for (SceneDef& s : scenes) {
+        for (const LayoutItem& item : s.layout)
+            if (!kinds_.creatable(kinds_.id(item.kind)))
+                throw std::logic_error("scene " + s.name + " lays out a family: " + item.kind);
+        world_.addScene(std::move(s));
+    }
 }
 
 void Game::start() { world_.start(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/game_interface.h"
@@ -22,10 +23,26 @@ struct BuildSettings {
 };
 BuildSettings defaultBuildSettings();
 
+class Game;
+// What the game is made of: every sprite, kind and scene, scenes in their order.
+struct GameParts {
+    SpriteStore& sprites;
+    Kinds& kinds;
+    std::vector<SceneDef>& scenes;
+};
+using Composer = std::function<void(Game&, GameParts)>;
+// The whole game, defined by the composition root (src/app/), the one place
+// that knows every event.
+void composeGame(Game& g, GameParts parts);
+
 class Game : public GameInterface {
 public:
     Game(Host& host, const std::filesystem::path& dataDir,
          BuildSettings build = defaultBuildSettings());
+    // Throws std::logic_error when anything composed names a kind or sprite
+    // that does not exist, before any scene runs.
+    Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build,
+         const Composer& compose);
 
     // Runs the boot scene's creation and moves on to the loading scene.
     void start() override;
@@ -38,7 +55,14 @@ public:
     const BuildSettings build;
     SettingsFile& settings() { return settings_; }
 
+    // Looks a name up now, throwing when it is unknown: for tests and tools.
+    // Handlers hold KindRefs (see kinds.h).
     KindId kind(const std::string& name) const { return kinds_.id(name); }
+    // The shell's kinds that events create: the result-button row.
+    struct ShellKinds {
+        KindRef menuButton, restartButton;
+    };
+    const ShellKinds& shellKinds() const { return shellKinds_; }
     SpriteId spriteId(const std::string& name) const;
     // Sounds play, and stop, only while the sound switch is on.
     void play(const std::string& sound);
@@ -53,6 +77,7 @@ private:
     Kinds kinds_;
     World world_;
     SettingsFile settings_;
+    ShellKinds shellKinds_;
 };
 
 // Convenience for kinds: an entity that knows its game.

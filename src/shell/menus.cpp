@@ -4,18 +4,15 @@
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
 #include "shell/adverts.h"
+#include "shell/boot.h"
 #include "shell/buttons.h"
 #include "shell/format.h"
 #include "shell/game.h"
-#include "shell/shell.h"
 #include "shell/pause.h"
+#include "shell/shell.h"
 #include "shell/shell_art.h"
 
 namespace kav {
-
-void addBootKinds(Game* g, Kinds& kinds);
-SceneDef bootScene(Game& g);
-SceneDef loadingScene(Game& g);
 
 namespace {
 
@@ -60,7 +57,7 @@ public:
 };
 
 std::string raceRecordText(double ms) {
-    return ms == kNoRaceRecord ? "-" : formatNumber(ms / 1000, 4, 3) + "S";
+    return ms == kNoRaceRecord ? "-" : secondsText(ms, 4) + "S";
 }
 std::string fieldRecordText(double m) {
     return m == kNoFieldRecord ? "-" : formatNumber(m, 4, 2) + "M";

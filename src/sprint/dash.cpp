@@ -6,6 +6,7 @@
 #include "platform/runtime/kinds.h"
 #include "shell/game.h"
 #include "shell/pause.h"
+#include "sprint/dash_screen.h"
 #include "sprint/sprint.h"
 #include "sprint/sprint_art.h"
 #include "sprint/start_procedure.h"
@@ -13,22 +14,31 @@
 
 namespace kav {
 
-void addDashScreenKind(Game* g, Kinds& kinds);
-
 namespace {
 
-const RaceSetup kDash{"obj_Event1Controller",
-                      {"obj_RunnerP1", "obj_RunnerP2"},
-                      {{85, 693}, {85, 587}},
-                      123,
-                      "obj_E1PauseBtn",
-                      {750, 140}};
+// Every kind the 100 m's handlers and scene creation name.
+struct DashKinds {
+    explicit DashKinds(Kinds& k)
+        : race{k.ref("obj_Event1Controller"),
+               {k.ref("obj_RunnerP1"), k.ref("obj_RunnerP2")},
+               {{85, 693}, {85, 587}},
+               123,
+               k.ref("obj_E1PauseBtn"),
+               {750, 140},
+               k.ref("obj_FootParent")},
+          startLine(k.ref("obj_StartLine")),
+          finishLine(k.ref("obj_FinishLine")),
+          leftFootP2(k.ref("obj_LeftFootP2")),
+          rightFootP2(k.ref("obj_RightFootP2")) {}
+    RaceSetup race;
+    KindRef startLine, finishLine, leftFootP2, rightFootP2;
+};
 
 constexpr double kStepPixels = 8;
 
 class Event1Controller : public RaceController {
 public:
-    explicit Event1Controller(Game* g) : RaceController(g, &kDash) {}
+    Event1Controller(Game* g, const DashKinds& k) : RaceController(g, k.race) {}
     // The race clock, real milliseconds since the gun.
     void update() override {
         GameState& s = gs();
@@ -40,21 +50,17 @@ public:
 
 class Runner : public GameEntity {
 public:
-    Runner(Game* g, int player) : GameEntity(g), player_(player) {}
-    void create() override {
-        startLine_ = game().kind("obj_StartLine");
-        finishLine_ = game().kind("obj_FinishLine");
-    }
+    Runner(Game* g, int player, const DashKinds& k) : GameEntity(g), player_(player), k_(k) {}
     void touching(Entity& other) override {
-        if (other.is(startLine_)) {
+        if (other.is(k_.startLine)) {
             startShapeTouched(
-                game(), kDash, player_,
+                game(), k_.race, player_,
                 [&] {
-                    x = kDash.markX;
+                    x = k_.race.markX;
                     playerFields(gs(), player_).step = 0;
                 },
                 [] {});
-        } else if (other.is(finishLine_)) {
+        } else if (other.is(k_.finishLine)) {
             finish();
         }
     }
@@ -72,30 +78,28 @@ private:
         if (s.eventstate == 6) return;
         s.eventstate = 6;
         game().play("snd_Win");
-        world().destroyAll(game().kind("obj_FootParent"));
+        world().destroyAll(k_.race.feet);
         if (s.racetime < s.event1record) {
             s.event1record = s.racetime;
             me.newrecord = 1;
             game().play("snd_NewRecord");
             game().saveRecord(1, s.racetime);
         }
-        if (Entity* c = world().first(game().kind(kDash.controller)))
+        if (Entity* c = world().first(k_.race.controller))
             c->setTimer(RaceController::kEnd, 120);
-        world().destroyAll(game().kind(kDash.pauseButton));
+        world().destroyAll(k_.race.pauseButton);
     }
     int player_;
-    KindId startLine_ = kNoKind, finishLine_ = kNoKind;
+    DashKinds k_;
 };
 
 // A foot button's tap and highlight rectangle is 120 by 200, anchored at its
 // position: right and down for P1, left and up for P2, who faces the top edge.
 class FootButton : public GameEntity {
 public:
-    FootButton(Game* g, int player, bool left) : GameEntity(g), player_(player), left_(left) {}
-    void create() override {
-        playerFields(gs(), player_).step = 0;
-        runner_ = game().kind(kDash.runner[player_ - 1]);
-    }
+    FootButton(Game* g, int player, bool left, KindRef runner)
+        : GameEntity(g), player_(player), left_(left), runner_(runner) {}
+    void create() override { playerFields(gs(), player_).step = 0; }
     void update() override {
         for (const TouchPoint& t : world().touches) {
             if (!t.pressed || !inside(t.x, t.y) || gs().input != 1) continue;
@@ -108,9 +112,7 @@ public:
         }
     }
     void draw(Canvas& c) override {
-        double step = playerFields(gs(), player_).step;
-        bool lit = left_ ? (step == -1 || step == -2) : step == 1;
-        if (lit) {
+        if (footLit(playerFields(gs(), player_).step, left_)) {
             auto [l, t] = topLeft();
             c.rect(l, t, l + 120, t + 200, player_ == 1 ? colors::cyan : colors::purple);
         }
@@ -127,7 +129,7 @@ private:
     }
     int player_;
     bool left_;
-    KindId runner_ = kNoKind;
+    KindRef runner_;
 };
 
 // Shapes only: the screen draws the lines.
@@ -147,19 +149,20 @@ Image runnerShape() {
     return img;
 }
 
-void createDash(Game& g) {
+void createDash(Game& g, const DashKinds& k) {
     GameState& s = g.state;
     resetRaceFields(s);
     World& w = g.world();
-    w.create(kDash.controller, 0, 0);
-    w.create(kDash.runner[0], kDash.start[0].x, kDash.start[0].y);
-    w.create("obj_StartLine", 124, 531);
-    w.create("obj_FinishLine", 746, 531);
-    w.create(kDash.pauseButton, 740, 60);
+    const RaceSetup& r = k.race;
+    w.create(r.controller, 0, 0);
+    w.create(r.runner[0], r.start[0].x, r.start[0].y);
+    w.create(k.startLine, 124, 531);
+    w.create(k.finishLine, 746, 531);
+    w.create(r.pauseButton, 740, 60);
     if (s.twoPlayers()) {
-        w.create(kDash.runner[1], kDash.start[1].x, kDash.start[1].y);
-        w.create("obj_RightFootP2", 320, 240);
-        w.create("obj_LeftFootP2", 600, 240);
+        w.create(r.runner[1], r.start[1].x, r.start[1].y);
+        w.create(k.rightFootP2, 320, 240);
+        w.create(k.leftFootP2, 600, 240);
     }
 }
 
@@ -176,6 +179,10 @@ FootTap applyFootTap(double state, bool leftFoot) {
     return {1, true};
 }
 
+bool footLit(double state, bool leftFoot) {
+    return leftFoot ? state == -1 || state == -2 : state == 1;
+}
+
 void addSprintSprites(SpriteStore& sprites) {
     addSprintArt(sprites);
     sprites.add("msk_Runner", {runnerShape()}, 40, 30);
@@ -185,10 +192,11 @@ void addSprintSprites(SpriteStore& sprites) {
 }
 
 void addSprintKinds(Game* g, Kinds& kinds) {
-    addKind<Event1Controller>(kinds, "obj_Event1Controller", {}, g);
+    const DashKinds k(kinds);
+    addKind<Event1Controller>(kinds, "obj_Event1Controller", {}, g, k);
     KindTraits runner{"", "msk_Runner", 10, {"obj_StartLine", "obj_FinishLine"}};
-    addKind<Runner>(kinds, "obj_RunnerP1", runner, g, 1);
-    addKind<Runner>(kinds, "obj_RunnerP2", runner, g, 2);
+    addKind<Runner>(kinds, "obj_RunnerP1", runner, g, 1, k);
+    addKind<Runner>(kinds, "obj_RunnerP2", runner, g, 2, k);
     addKind<Line>(kinds, "obj_StartLine", {"", "msk_StartLine", 0, {}}, g);
     addKind<Line>(kinds, "obj_FinishLine", {"", "msk_FinishLine", 0, {}}, g);
     const struct {
@@ -202,7 +210,7 @@ void addSprintKinds(Game* g, Kinds& kinds) {
                 {"obj_RightFootP2", "spr_RightFootP2", 2, false}};
     for (const auto& f : feet)
         addKind<FootButton>(kinds, f.name, {"obj_FootParent", f.sprite, 5, {}}, g, f.player,
-                            f.left);
+                            f.left, k.race.runner[f.player - 1]);
     addKind<PauseButton>(kinds, "obj_E1PauseBtn", {"", kPauseShape, kPauseLayer, {}}, g);
     addDashScreenKind(g, kinds);
 }
@@ -213,7 +221,7 @@ SceneDef dashScene(Game& g) {
             {{"obj_Event1Gui", 0, 0},
              {"obj_LeftFootP1", 200, 1040},
              {"obj_RightFootP1", 480, 1040}},
-            [&g] { createDash(g); },
+            [&g, k = DashKinds(g.world().kinds())] { createDash(g, k); },
             false};
 }
 

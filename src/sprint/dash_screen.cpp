@@ -4,12 +4,13 @@
 #include "platform/runtime/kinds.h"
 #include "shell/format.h"
 #include "shell/game.h"
+#include "sprint/dash_screen.h"
 
 namespace kav {
 
 namespace {
 
-std::string dashTime(double ms) { return formatNumber(ms / 1000, 3, 3); }
+std::string dashTime(double ms) { return secondsText(ms, 3); }
 
 class Event1Gui : public GameEntity {
 public:

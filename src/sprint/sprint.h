@@ -18,5 +18,8 @@ struct FootTap {
     bool step;
 };
 FootTap applyFootTap(double state, bool leftFoot);
+// Whether a foot button is lit in its player's step state: the left foot after
+// its step and after a tap without one, the right foot only after its step.
+bool footLit(double state, bool leftFoot);
 
 }  // namespace kav

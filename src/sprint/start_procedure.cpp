@@ -1,7 +1,6 @@
 #include "sprint/start_procedure.h"
 
 #include "shell/buttons.h"
-
 #include "shell/frame_timing.h"
 #include "state/player_fields.h"
 
@@ -52,7 +51,7 @@ void RaceController::timer(int n) {
 void RaceController::restart() {
     GameState& s = gs();
     const RaceSetup& r = setup();
-    for (const std::string& runner : r.runner) world().destroyAll(game().kind(runner));
+    for (KindId runner : r.runner) world().destroyAll(runner);
     s.jumpgunP1 = s.jumpgunP2 = 0;
     s.readyP1 = s.readyP2 = 0;
     s.eventstate = 0;
@@ -68,7 +67,7 @@ void RaceController::restart() {
 
 // The result stays on screen; the phase does not change.
 void RaceController::endRace() {
-    world().destroyAll(game().kind("obj_FootParent"));
+    world().destroyAll(setup().feet);
     createResultButtons(game());
 }
 
@@ -91,7 +90,7 @@ void reachMarkCommon(Game& g, const RaceSetup& setup, int player) {
     if (playerFields(s, otherPlayer(player)).ready == 1 || s.players == 1) {
         s.input = 0;
         s.eventstate = 1;
-        if (Entity* c = g.world().first(g.kind(setup.controller)))
+        if (Entity* c = g.world().first(setup.controller))
             c->setTimer(RaceController::kReady, 30);
     }
 }
@@ -103,7 +102,7 @@ void falseStartCommon(Game& g, const RaceSetup& setup, int player) {
     s.input = 0;
     me.jumpgun = 1;
     g.play("snd_Fault");
-    Entity* c = g.world().first(g.kind(setup.controller));
+    Entity* c = g.world().first(setup.controller);
     if (me.falsestarts == 0) {
         me.falsestarts = 1;
         if (c) c->setTimer(RaceController::kRestart, 180);
@@ -112,7 +111,7 @@ void falseStartCommon(Game& g, const RaceSetup& setup, int player) {
         if (c) c->setTimer(RaceController::kEnd, 60);
     }
     // No pause while the false start is dealt with.
-    g.world().destroyAll(g.kind(setup.pauseButton));
+    g.world().destroyAll(setup.pauseButton);
     if (c)
         for (int t : {RaceController::kReady, RaceController::kSet, RaceController::kGun,
                       RaceController::kGoShown})

@@ -3,26 +3,29 @@
 // end of the race. Each race plugs in its own kinds, positions and extra steps.
 #pragma once
 
-#include <string>
+#include <utility>
 
 #include "platform/gfx/image.h"
 #include "shell/game.h"
 
 namespace kav {
 
+// A race's kinds are taken at registration (see KindRef), so a race holds its
+// setup by value.
 struct RaceSetup {
-    std::string controller;
-    std::string runner[2];  // P1's kind, P2's kind
+    KindRef controller;
+    KindRef runner[2];      // P1's kind, P2's kind
     Point start[2];         // where the runners start, at creation and restart
     double markX = 0;       // where a runner is put on reaching its mark
-    std::string pauseButton;
+    KindRef pauseButton;
     Point restartPause;     // where the restart puts the pause button
+    KindRef feet;           // the players' buttons, gone once the race is over
 };
 
 // The race controller owns timers 0 to 6 of the procedure.
 class RaceController : public GameEntity {
 public:
-    RaceController(Game* g, const RaceSetup* setup) : GameEntity(g), setup_(setup) {}
+    RaceController(Game* g, RaceSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
 
     void earlyUpdate() override;
     void timer(int n) override;
@@ -33,12 +36,12 @@ protected:
     // The race's own steps at the gun and at the restart after a warning.
     virtual void atGun() {}
     virtual void atRestart() {}
-    const RaceSetup& setup() const { return *setup_; }
+    const RaceSetup& setup() const { return setup_; }
 
 private:
     void restart();
     void endRace();
-    const RaceSetup* setup_;
+    RaceSetup setup_;
 };
 
 // A runner's handler while it touches its start shape. `onMark` is the race's

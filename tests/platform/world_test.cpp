@@ -241,6 +241,8 @@ TEST(WorldDestroy, DestroyedEntityGetsNothingMoreAndLeavesQueriesAtOnce) {
         Probe& victim = c.victim == 'A' ? m.a : m.b;
         Probe& survivor = c.victim == 'A' ? m.b : m.a;
         const double vx = victim.x, vy = victim.y;
+        // The sweep frees the victim: everything read after the frame is copied now.
+        const std::string victimTag = victim.tag, survivorTag = survivor.tag;
         int countAfter = -1;
         std::size_t allAfter = 0;
         Entity* underAfter = &victim;
@@ -254,13 +256,13 @@ TEST(WorldDestroy, DestroyedEntityGetsNothingMoreAndLeavesQueriesAtOnce) {
             firstAfter = r.world.first(r.toucher);
         };
         r.world.frame();
-        EXPECT_EQ(r.of(victim.tag), c.victimGets);
+        EXPECT_EQ(r.of(victimTag), c.victimGets);
         EXPECT_EQ(countAfter, 1);
         EXPECT_EQ(allAfter, 1u);
         EXPECT_EQ(underAfter, nullptr);
         EXPECT_EQ(firstAfter, &survivor);
-        Log seen = r.of(survivor.tag);
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), "touching:" + victim.tag), 0);
+        Log seen = r.of(survivorTag);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "touching:" + victimTag), 0);
         ASSERT_EQ(r.world.drawList().size(), 1u);  // only the survivor's sprite
         EXPECT_EQ(r.world.drawList()[0].v[0], survivor.x);
     }

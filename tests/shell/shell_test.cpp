@@ -23,11 +23,47 @@ TEST(Format, NumbersPadBeforeThePoint) {
         EXPECT_EQ(formatNumber(c.v, c.places, c.decimals), c.text) << c.v;
 }
 
-TEST(Format, RaceTimeDropsHoursAndPadsSecondsAndMillis) {
-    EXPECT_EQ(raceTimeText(0), "0:00.000");
-    EXPECT_EQ(raceTimeText(245004), "4:05.004");
-    EXPECT_EQ(raceTimeText(3600000 + 2 * 60000 + 5 * 1000 + 4), "2:05.004");
-    EXPECT_EQ(raceTimeText(999999), "16:39.999");
+TEST(Format, RoundsToNearestAtTheLastDecimal) {
+    const struct {
+        double v;
+        int places, decimals;
+        const char* text;
+    } cases[] = {
+        {0.9995, 1, 3, "1.000"},   // carries into the whole part
+        {9.9996, 3, 3, " 10.000"},  // and into a new digit
+        {4.6, 3, 0, "  5"},        {4.4, 3, 0, "  4"},       {0.5, 1, 0, "1"},
+        {2.5, 1, 0, "3"},          {0.0004, 1, 3, "0.000"},  {-0.0004, 1, 3, "0.000"},
+        {-1.25, 1, 1, "-1.3"},     {99.995, 2, 2, "100.00"}, {0.05, 1, 1, "0.1"},
+        {123456789.125, 1, 2, "123456789.13"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatNumber(c.v, c.places, c.decimals), c.text)
+            << c.v << " " << c.places << " " << c.decimals;
+}
+
+TEST(Format, TimesRoundTheMillisecondsBeforeSplitting) {
+    const struct {
+        double ms;
+        const char* race;     // minutes:seconds.milliseconds
+        const char* seconds;  // seconds with three decimals, three places
+    } cases[] = {
+        {0, "0:00.000", "  0.000"},
+        {245004, "4:05.004", "245.004"},
+        {3600000 + 2 * 60000 + 5 * 1000 + 4, "2:05.004", "3725.004"},
+        {999999, "16:39.999", "999.999"},
+        {3723004.6, "2:03.005", "3723.005"},
+        {3723004.4, "2:03.004", "3723.004"},
+        {59999.6, "1:00.000", " 60.000"},   // the carry reaches the minutes
+        {59999.4, "0:59.999", " 59.999"},
+        {999.5, "0:01.000", "  1.000"},
+        {9579.5, "0:09.580", "  9.580"},
+        {3599999.6, "0:00.000", "3600.000"},  // a whole hour, dropped
+        {7200000 + 61000.5, "1:01.001", "7261.001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(raceTimeText(c.ms), c.race) << c.ms;
+        EXPECT_EQ(secondsText(c.ms, 3), c.seconds) << c.ms;
+    }
 }
 
 TEST(DisplayFit, ExampleDisplays) {
@@ -74,7 +110,7 @@ TEST(Boot, StartsWithDefaultsWhenThereIsNoSettingsFile) {
 TEST(Records, AStoredRecordShowsInTheNextRun) {
     TempDir dir;
     dir.write("settings.ini",
-              "[Records]\nEvent1=9580\nEvent2=65.5\nEvent3=8.95\nEvent4=245004\n"
+              "[Records]\nEvent1=9579.5\nEvent2=65.5\nEvent3=8.95\nEvent4=3723004.6\n"
               "[Settings]\nSound=0\n");
     Harness h(dir.path());
     h.toMainMenu();
@@ -87,7 +123,7 @@ TEST(Records, AStoredRecordShowsInTheNextRun) {
     EXPECT_EQ(byRow[300], "   9.580S");
     EXPECT_EQ(byRow[400], "  65.50M");
     EXPECT_EQ(byRow[500], "   8.95M");
-    EXPECT_EQ(byRow[600], "4:05.004");
+    EXPECT_EQ(byRow[600], "2:03.005");
 }
 
 TEST(SoundSwitch, FlipsSavesAndKeepsTheRestOfTheFile) {

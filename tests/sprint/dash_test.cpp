@@ -269,37 +269,110 @@ TEST_F(Dash, TwoPlayersTieWhenBothReachTheLineInOneFrame) {
     EXPECT_EQ(newRecord, 2);
 }
 
+// Texts that must each be drawn exactly where and how the table says.
+struct PlacedText {
+    const char* text;
+    double x, y, angle;
+};
+void expectDrawn(const std::vector<Json>& texts, std::initializer_list<PlacedText> wanted) {
+    for (const PlacedText& w : wanted) {
+        int found = 0;
+        for (const Json& t : texts)
+            found += t["text"] == w.text && t["x"] == w.x && t["y"] == w.y && t["angle"] == w.angle;
+        EXPECT_EQ(found, 1) << w.text << " at " << w.x << "," << w.y << " turned " << w.angle;
+    }
+}
+int drawnCount(const std::vector<Json>& texts, const std::string& text) {
+    int n = 0;
+    for (const Json& t : texts) n += t["text"] == text;
+    return n;
+}
+
 TEST_F(Dash, ScreenTextsOfBothPlayers) {
     enter(2);
     h->a.step();
-    const struct {
-        const char* text;
-        double x, y;
-    } p2Copies[] = {{"Time", 64, 500}, {"  0.000", 90, 460}, {"100M Dash", 400, 500},
-                    {"Move to your mark", 400, 400}, {"Tap Buttons Alternately to run", 400, 350}};
-    std::vector<Json> texts = h->texts();
-    for (const auto& c : p2Copies) {
-        bool found = false;
-        for (const Json& t : texts)
-            found |= t["text"] == c.text && t["x"] == c.x && t["y"] == c.y && t["angle"] == 180;
-        EXPECT_TRUE(found) << c.text;
-    }
+    expectDrawn(h->texts(), {{"Time", 736, 780, 0},
+                             {"Time", 64, 500, 180},
+                             {"  0.000", 710, 820, 0},
+                             {"  0.000", 90, 460, 180},
+                             {"100M Dash", 400, 780, 0},
+                             {"100M Dash", 400, 500, 180},
+                             {"Move to your mark", 400, 880, 0},
+                             {"Move to your mark", 400, 400, 180},
+                             {"Tap Buttons Alternately to run", 400, 930, 0},
+                             {"Tap Buttons Alternately to run", 400, 350, 180}});
     // A first false start by player 2 shows only at the top edge.
     toMarks(2);
     until(2);
     press({kP2Left});
     EXPECT_EQ(h->s().jumpgunP2, 1);
-    for (const Json& t : h->texts()) {
-        if (t["text"] == "False Start!" || t["text"] == "Next False Start Will Disqualify") {
-            EXPECT_EQ(t["angle"], 180) << t["text"];
-        }
-    }
+    std::vector<Json> texts = h->texts();
+    expectDrawn(texts, {{"False Start!", 400, 400, 180},
+                        {"Next False Start Will Disqualify", 400, 350, 180}});
+    EXPECT_EQ(drawnCount(texts, "False Start!"), 1);
+    EXPECT_EQ(drawnCount(texts, "Next False Start Will Disqualify"), 1);
 
     TempDir other;
     Harness one(other.path());
     one.enterEvent(1, 1);
     one.a.step();
-    for (const Json& t : one.texts()) EXPECT_EQ(t["angle"], 0) << t["text"];
+    std::vector<Json> single = one.texts();
+    expectDrawn(single, {{"Time", 736, 780, 0},
+                         {"  0.000", 710, 820, 0},
+                         {"100M Dash", 400, 780, 0},
+                         {"Move to your mark", 400, 880, 0},
+                         {"Tap Buttons Alternately to run", 400, 930, 0}});
+    for (const Json& t : single) EXPECT_EQ(t["angle"], 0) << t["text"];
+}
+
+TEST(FootHighlight, WhichFootIsLitAfterEachRunOfTaps) {
+    // Highlight rectangles: P1's run right and down from the button, P2's left
+    // and up; P1 lights cyan, P2 purple (not the magenta of P2's runner).
+    const Json cyan = {0, 255, 255}, purple = {128, 0, 128};
+    struct Lit {
+        double x1, y1;
+        Json color;
+    };
+    const Lit p1Left{200, 1040, cyan}, p1Right{480, 1040, cyan};
+    const Lit p2Left{480, 40, purple}, p2Right{200, 40, purple};
+    const struct {
+        const char* taps;  // by both players at once, from state 0
+        bool left, right;  // which of each player's feet is lit
+    } cases[] = {
+        {"", false, false},   {"L", true, false},  {"LL", true, false}, {"LLL", false, false},
+        {"R", false, true},   {"RR", false, false}, {"RRR", false, false}, {"LR", false, true},
+        {"RL", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("taps '") + c.taps + "'");
+        TempDir dir;
+        Harness h(dir.path());
+        h.enterEvent(2, 1);
+        for (const char* t = c.taps; *t; ++t) {
+            bool left = *t == 'L';
+            h.a.touch(0, left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
+            h.a.touch(1, left ? kP2Left[0] : kP2Right[0], left ? kP2Left[1] : kP2Right[1]);
+            h.a.step();
+            h.a.release(0);
+            h.a.release(1);
+        }
+        h.a.step();
+        std::vector<Lit> expected;
+        if (c.left) expected.insert(expected.end(), {p1Left, p2Left});
+        if (c.right) expected.insert(expected.end(), {p1Right, p2Right});
+        std::vector<Lit> drawn;
+        Json calls = h.a.draw();
+        for (const Json& d : calls["draw"])
+            if (d["op"] == "rect" && d["x2"].get<double>() - d["x1"].get<double>() == 120 &&
+                d["y2"].get<double>() - d["y1"].get<double>() == 200)
+                drawn.push_back({d["x1"].get<double>(), d["y1"].get<double>(), d["color"]});
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (const Lit& e : expected) {
+            bool found = false;
+            for (const Lit& d : drawn) found |= d.x1 == e.x1 && d.y1 == e.y1 && d.color == e.color;
+            EXPECT_TRUE(found) << "at " << e.x1 << "," << e.y1 << " in " << e.color;
+        }
+    }
 }
 
 }  // namespace

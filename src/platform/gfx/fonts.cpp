@@ -7,9 +7,8 @@ namespace kav {
 int FontCache::pixelSize(Font f) {
     // The face is drawn on an 8-px grid: whole multiples of 8 keep every glyph
     // pixel the same size and free of grey edges (12 and 20 came out smeared or
-    // lumpy). Both small fonts use 16, the largest crisp size at which the
-    // longest instruction line still fits the 800-px canvas.
-    static const int px[kFontCount] = {16, 16, 24, 32, 40};
+    // lumpy), so the five sizes are one grid step apart.
+    static const int px[kFontCount] = {8, 16, 24, 32, 40};
     return px[static_cast<int>(f)];
 }
 

@@ -40,6 +40,11 @@ bool Kinds::isA(KindId k, KindId target) const {
     return false;
 }
 
+KindRef Kinds::ref(const std::string& name) {
+    KindId now = resolved_ ? id(name) : kNoKind;  // once running, a wrong name fails here
+    return KindRef(&refs_.try_emplace(name, now).first->second);
+}
+
 void Kinds::resolve(const SpriteStore& sprites) {
     for (Info& info : info_) {
         if (!info.traits.sprite.empty()) {
@@ -50,6 +55,8 @@ void Kinds::resolve(const SpriteStore& sprites) {
         info.touches.clear();
         for (const std::string& t : info.traits.touches) info.touches.push_back(id(t));
     }
+    for (auto& [name, slot] : refs_) slot = id(name);
+    resolved_ = true;
 }
 
 }  // namespace kav

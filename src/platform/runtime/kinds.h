@@ -19,9 +19,42 @@ struct KindTraits {
     std::vector<std::string> touches;  // kinds or families
 };
 
+// A kind named in code, checked at start-up.
+//
+// A handler never looks a kind up by its name: a misspelt name would throw in
+// the middle of a race. Whatever kinds an event's handlers and scene creation
+// name, it takes as KindRefs while it registers, in one struct per event, and
+// hands a copy to each entity that needs them:
+//
+//     struct DashKinds {
+//         explicit DashKinds(Kinds& k)
+//             : startLine(k.ref("obj_StartLine")), feet(k.ref("obj_FootParent")) {}
+//         KindRef startLine, feet;
+//     };
+//     addKind<Runner>(kinds, "obj_RunnerP1", traits, g, DashKinds(kinds));
+//     ...
+//     if (other.is(k_.startLine)) ...      // in the handler, k_ its copy
+//
+// A ref may name a kind registered later; resolve() throws for any name that no
+// kind has, so the game stops at its construction, before any scene runs.
+class KindRef {
+public:
+    KindRef() = default;
+    operator KindId() const { return slot_ ? *slot_ : kNoKind; }
+
+private:
+    friend class Kinds;
+    explicit KindRef(const KindId* slot) : slot_(slot) {}
+    const KindId* slot_ = nullptr;
+};
+
 class Kinds {
 public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
+
+    Kinds() = default;
+    Kinds(const Kinds&) = delete;  // refs point into this one
+    Kinds& operator=(const Kinds&) = delete;
 
     KindId add(const std::string& name, Factory make, KindTraits traits = {});
     // A family is a kind with no factory; kinds join it through their traits.
@@ -33,7 +66,11 @@ public:
     bool isA(KindId k, KindId target) const;
     bool creatable(KindId k) const { return static_cast<bool>(info_[k].make); }
 
-    // Turns names into ids once every kind and sprite is known.
+    // The kind of that name, known once resolve() has run (at once after it).
+    KindRef ref(const std::string& name);
+
+    // Turns names into ids once every kind and sprite is known; throws
+    // std::logic_error for a name no kind or sprite has.
     void resolve(const SpriteStore& sprites);
 
     struct Info {
@@ -50,6 +87,9 @@ public:
 private:
     std::vector<Info> info_;
     std::unordered_map<std::string, KindId> byName_;
+    // Values of a node-based map stay in place as it grows: refs point at them.
+    std::unordered_map<std::string, KindId> refs_;
+    bool resolved_ = false;
 };
 
 // Registers a kind whose entities are made by `make`.

@@ -1,0 +1,151 @@
+// Every text of every screen lies inside the 800 x 1280 canvas at the font
+// sizes the game draws with.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/harness.h"
+
+namespace kav::test {
+namespace {
+
+// The text's box on the canvas, turned about its anchor as the renderer turns it.
+struct TextBox {
+    double left, top, right, bottom;
+};
+TextBox boxOf(const Json& t) {
+    double x = t["x"], y = t["y"], w = t["w"], h = t["h"];
+    double l = x - (t["halign"] == "center" ? w / 2 : t["halign"] == "right" ? w : 0);
+    double top = y - (t["valign"] == "middle" ? h / 2 : t["valign"] == "bottom" ? h : 0);
+    TextBox b{l, top, l + w, top + h};
+    if (t["angle"] == 180) b = {2 * x - b.right, 2 * y - b.bottom, 2 * x - b.left, 2 * y - b.top};
+    return b;
+}
+
+class TextFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("settings.ini",
+                  "[Records]\nEvent1=9579.5\nEvent2=65.5\nEvent3=8.95\nEvent4=3723004.6\n");
+        h = std::make_unique<Harness>(dir.path());
+    }
+    // Checks the last frame's texts.
+    void inside(const std::string& screen) {
+        int seen = 0;
+        for (const Json& t : h->texts()) {
+            ASSERT_GT(t["w"].get<double>(), 0) << screen << ": " << t["text"];
+            TextBox b = boxOf(t);
+            EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= 800 && b.bottom <= 1280)
+                << screen << ": '" << t["text"].get<std::string>() << "' spans " << b.left << ","
+                << b.top << " to " << b.right << "," << b.bottom;
+            ++seen;
+        }
+        EXPECT_GT(seen, 0) << screen;
+    }
+    void tap(double x, double y) {
+        h->a.touch(0, x, y);
+        h->a.step();
+        h->a.release(0);
+    }
+    // Alternate taps by one or both players.
+    void run(int taps, bool p1 = true, bool p2 = false) {
+        for (int i = 0; i < taps; ++i) {
+            int n = 0;
+            if (p1) h->a.touch(n++, i % 2 ? 540 : 260, 1140);
+            if (p2) h->a.touch(n++, i % 2 ? 260 : 540, 140);
+            h->a.step();
+            for (int j = 0; j < n; ++j) h->a.release(j);
+        }
+    }
+    void until(double phase) {
+        for (int n = 0; n < 400 && h->s().eventstate != phase; ++n) h->a.step();
+        ASSERT_EQ(h->s().eventstate, phase);
+    }
+    TempDir dir;
+    std::unique_ptr<Harness> h;
+};
+
+TEST_F(TextFit, MenusAndRecords) {
+    h->a.step(60);
+    inside("loading");
+    h->toMainMenu();
+    h->a.step();
+    inside("main menu");
+    for (int players : {1, 2}) {
+        h->tapOn(players == 1 ? "spr_MainMenuBtn1P" : "obj_MainMenuBtn2P");
+        h->a.step();
+        inside("events menu " + std::to_string(players));
+        h->tapOn("obj_MenuBtn");
+    }
+    h->tapOn("obj_MainMenuBtnRecords");
+    h->a.step();
+    inside("records");
+}
+
+TEST_F(TextFit, OnePlayerDashInEveryPhase) {
+    h->enterEvent(1, 1);
+    h->a.step();
+    inside("marks");
+    run(5);
+    until(2);
+    inside("ready");
+    until(3);
+    inside("set");
+    tap(260, 1140);
+    ASSERT_EQ(h->s().falsestartsP1, 1);
+    inside("false start");
+    h->a.step(180);
+    run(5);
+    until(2);
+    tap(260, 1140);
+    ASSERT_EQ(h->s().falsestartsP1, 2);
+    inside("disqualified");
+    h->a.step(60);
+    inside("disqualified, buttons");
+    h->tapOn("obj_RestartBtn");
+    run(5);
+    until(4);
+    inside("go");
+    until(5);
+    run(30);
+    inside("running");
+    run(200);
+    ASSERT_EQ(h->s().eventstate, 6);
+    inside("finished, record line");
+}
+
+TEST_F(TextFit, TwoPlayerDashInEveryPhase) {
+    dir.write("settings.ini", "");  // no record: the winner sets one
+    h = std::make_unique<Harness>(dir.path());
+    h->enterEvent(2, 1);
+    run(5);
+    h->a.step();
+    inside("waiting for the other player");
+    run(5, false, true);
+    until(2);
+    inside("ready");
+    until(3);
+    inside("set");
+    h->a.touch(0, 540, 140);
+    h->a.step();
+    h->a.release(0);
+    ASSERT_EQ(h->s().falsestartsP2, 1);
+    inside("false start at the top");
+    h->a.step(180);
+    run(5, true, true);
+    until(5);
+    run(200);  // player 1 alone runs and wins
+    ASSERT_EQ(h->s().eventstate, 6);
+    inside("winner and bad luck");
+    h->a.step(120);
+    inside("result buttons");
+    h->tapOn("obj_RestartBtn");
+    run(5, true, true);
+    until(5);
+    run(200, true, true);
+    ASSERT_EQ(h->s().eventstate, 6);
+    inside("tie");
+}
+
+}  // namespace
+}  // namespace kav::test
