@@ -1,4 +1,4 @@
-// Frame pacing for a window whose renderer does not wait for the display.
+// Frame pacing for the window: 60 frames per second, whatever the display does.
 #pragma once
 
 #include <cstdint>

@@ -123,9 +123,9 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     const DisplaySize size = sdl.windowSize();
     SurfaceFit fit(world.fit, size.w, size.h);
     TouchInput touch(fit);
-    // Without vsync (a software renderer, a virtual display) the loop keeps
-    // the 60 frames per second itself.
-    const bool selfPaced = !sdl.vsync();
+    // The game counts its delays in frames, so the loop keeps 60 per second
+    // itself: a display's refresh may be another rate, and a virtual display's
+    // claimed vsync is none at all. Vsync, where real, only spares tearing.
     FramePacer pacer(clock);
 
     while (handlePendingEvents(host, touch, fit)) {
@@ -136,7 +136,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
         }
         runFrame(host, touch, *game);
         if (!host.suspended()) present(sdl, rasterizer, world, fit);
-        if (selfPaced) pacer.waitForNextFrame();
+        pacer.waitForNextFrame();
     }
     fonts->releaseTextures(sdl.renderer);
     return 0;

@@ -76,10 +76,4 @@ DisplaySize WindowSession::windowSize() const {
     return s;
 }
 
-bool WindowSession::vsync() const {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-}
-
 }  // namespace kav

@@ -23,8 +23,6 @@ public:
     bool makeSurface(int w, int h);
 
     DisplaySize windowSize() const;
-    // Whether presenting waits for the display; if not, the loop paces itself.
-    bool vsync() const;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
