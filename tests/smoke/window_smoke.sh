@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Window smoke test: the game opens a window titled "Kavindor" on a private
-# Xvfb, draws something other than black into it, and exits 0 on SIGTERM.
-# Usage: window_smoke.sh KAVINDOR_BINARY   ($SMOKE_SHOT: keep the window capture there)
+# Window smoke test on a private Xvfb with a window manager: the game opens a
+# window titled "Kavindor" and draws into it; resized to 675x1080, a click lands
+# on what is drawn under it; minimised, it sleeps; restored, it plays on; and
+# it exits 0 on SIGTERM, also while minimised.
+# Usage: window_smoke.sh KAVINDOR_BINARY   ($SMOKE_SHOT: keep the first window capture there)
 set -euo pipefail
 
 fail() { echo "window_smoke: FAIL: $*" >&2; exit 1; }
@@ -9,19 +11,24 @@ fail() { echo "window_smoke: FAIL: $*" >&2; exit 1; }
 bin="${1:-}"
 [[ -n "$bin" ]] || fail "usage: window_smoke.sh KAVINDOR_BINARY"
 [[ -x "$bin" ]] || fail "$bin is not an executable file"
-for tool in Xvfb xdpyinfo xwininfo xwd convert; do
+for tool in Xvfb xdpyinfo xwininfo xwd convert xprop xdotool openbox; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (run ./setup test to install it)"
 done
 
 min_pixels="${SMOKE_MIN_PIXELS:-150}"   # blank is 0; even one short line of text is well above this
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/kavindor-smoke.XXXXXX")"
 xvfb_pid=""
+wm_pid=""
 game_pid=""
 
 cleanup() {
     if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
         kill -KILL "$game_pid" 2>/dev/null || true
         wait "$game_pid" 2>/dev/null || true
+    fi
+    if [[ -n "$wm_pid" ]] && kill -0 "$wm_pid" 2>/dev/null; then
+        kill -TERM "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
     fi
     if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
         kill -TERM "$xvfb_pid" 2>/dev/null || true
@@ -58,6 +65,16 @@ for n in $(seq 91 140); do
 done
 [[ -n "$display" ]] || fail "could not start Xvfb on any display :91-:140 ($(tail -n 1 "$tmp/xvfb.log" 2>/dev/null))"
 export DISPLAY="$display"
+
+# Minimising needs a window manager.
+openbox >"$tmp/wm.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
+    || fail "the window manager did not start ($(tail -n 1 "$tmp/wm.log" 2>/dev/null))"
 
 mkdir -p "$tmp/data"
 SDL_AUDIODRIVER=dummy "$bin" --display 400x640 --data-dir "$tmp/data" >"$tmp/game.log" 2>&1 &
@@ -109,7 +126,98 @@ if (( lit <= min_pixels )); then
     fail "window $geometry looks blank: $lit non-black pixels, want more than $min_pixels"
 fi
 
-# A polite stop must end the game cleanly and promptly.
+wid="$(xdotool search --name '^Kavindor$' | head -n 1)"
+[[ -n "$wid" ]] || fail "xdotool finds no window titled \"Kavindor\""
+
+# The window's client area now, as WxH+X+Y.
+window_geometry() {
+    local info
+    info="$(xwininfo -id "$wid" 2>/dev/null)" || return 1
+    awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} /Absolute upper-left X:/ {x=$4}
+         /Absolute upper-left Y:/ {y=$4} END {print w "x" h "+" x "+" y}' <<<"$info"
+}
+map_state() { xwininfo -id "$wid" 2>/dev/null | awk '/Map State:/ {print $3}'; }
+
+# Canvas point to window point for a window filled by the 800x1280 canvas.
+wx() { echo $(( $1 * ${geometry%%x*} / 800 )); }
+wy() { local h="${geometry#*x}"; h="${h%%+*}"; echo $(( $1 * h / 1280 )); }
+
+# The colour shown at canvas point (x, y): "cyan", "magenta" or "other".
+colour_at() {
+    local g px
+    g="$(window_geometry)" || return 1
+    xwd -root -silent | convert xwd:- -crop "$g" +repage png:"$tmp/now.png" 2>/dev/null || return 1
+    px="$(convert "$tmp/now.png" -format "%[fx:int(255*p{$(wx "$1"),$(wy "$2")}.r)] %[fx:int(255*p{$(wx "$1"),$(wy "$2")}.g)] %[fx:int(255*p{$(wx "$1"),$(wy "$2")}.b)]" info:)" || return 1
+    read -r r g b <<<"$px"
+    if (( r < 60 && g > 200 && b > 200 )); then echo cyan
+    elif (( r > 200 && g < 60 && b > 200 )); then echo magenta
+    else echo other; fi
+}
+
+# Which screen is up, told by canvas (300, 670): the main menu's magenta
+# "2 Players" or the events menu's cyan "Long Jump".
+screen() {
+    case "$(colour_at 300 670)" in
+        magenta) echo main ;; cyan) echo events ;; *) echo other ;;
+    esac
+}
+wait_screen() {  # NAME WHY
+    for _ in $(seq 1 100); do
+        [[ "$(screen)" == "$1" ]] && return 0
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    show_log
+    fail "$2: no $1 menu within 10 s (shows: $(screen))"
+}
+click() { xdotool mousemove --window "$wid" "$(wx "$1")" "$(wy "$2")" click 1; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+wait_map() {  # IsViewable | IsUnMapped
+    for _ in $(seq 1 50); do
+        [[ "$(map_state)" == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "the window's map state is $(map_state), want $1"
+}
+
+wait_screen main "after loading"
+
+# Resized, the picture and the touches keep to one transform.
+xdotool windowmove "$wid" 0 0
+xdotool windowsize "$wid" 675 1080
+for _ in $(seq 1 50); do
+    geometry="$(window_geometry)"
+    [[ "$geometry" == 675x1080+* ]] && break
+    sleep 0.1
+done
+[[ "$geometry" == 675x1080+* ]] || fail "the window did not take the size 675x1080 (it is $geometry)"
+sleep 0.3
+click 400 630   # the gap between "1 Player" and "2 Players"
+sleep 0.5
+[[ "$(screen)" == main ]] || fail "at 675x1080 a click between the buttons opened a menu"
+click 400 590   # the lower part of "1 Player"
+wait_screen events "at 675x1080, a click on the lower part of \"1 Player\""
+
+# Minimised, the game draws nothing and sleeps.
+xdotool windowminimize "$wid"
+wait_map IsUnMapped
+sleep 0.5
+before="$(cpu_ticks)"
+sleep 1.5
+spent=$(( $(cpu_ticks) - before ))
+(( spent <= 15 )) || fail "minimised, the game used $spent clock ticks of CPU in 1.5 s"
+
+# Restored, it plays on: the Menu button leads back to the main menu.
+xdotool windowactivate "$wid" 2>/dev/null || xdotool windowmap "$wid"
+wait_map IsViewable
+wait_screen events "restored"
+click 400 1040
+wait_screen main "restored, a click on Menu"
+
+# A polite stop must end the game cleanly and promptly, also while it sleeps.
+xdotool windowminimize "$wid"
+wait_map IsUnMapped
+sleep 0.3
 kill -TERM "$game_pid"
 for _ in $(seq 1 50); do
     kill -0 "$game_pid" 2>/dev/null || break
@@ -127,4 +235,4 @@ if (( rc != 0 )); then
     fail "the game exited with status $rc after SIGTERM, want 0"
 fi
 
-echo "window_smoke: ok (display $display, window $geometry, $lit non-black pixels, clean exit on SIGTERM)"
+echo "window_smoke: ok (display $display, $lit non-black pixels at first, clicks land at 675x1080, minimised $spent CPU ticks in 1.5 s, clean exit on SIGTERM)"

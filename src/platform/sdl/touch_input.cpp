@@ -1,0 +1,53 @@
+#include "platform/sdl/touch_input.h"
+
+namespace kav {
+
+void TouchInput::mouseMove(double px, double py) {
+    if (points_[0].down && owners_[0] == kMouse) at(0, px, py);
+}
+
+void TouchInput::mouseUp() {
+    if (owners_[0] == kMouse) up(0);
+}
+
+void TouchInput::fingerDown(SDL_FingerID id, double fx, double fy) {
+    for (int p = 0; p < kTouchPoints; ++p)
+        if (owners_[p] == kNone) {
+            down(p, fx * fit_.windowW(), fy * fit_.windowH());
+            owners_[p] = id;
+            return;
+        }
+}
+
+void TouchInput::fingerMove(SDL_FingerID id, double fx, double fy) {
+    for (int p = 0; p < kTouchPoints; ++p)
+        if (owners_[p] == id) at(p, fx * fit_.windowW(), fy * fit_.windowH());
+}
+
+void TouchInput::fingerUp(SDL_FingerID id) {
+    for (int p = 0; p < kTouchPoints; ++p)
+        if (owners_[p] == id) up(p);
+}
+
+void TouchInput::feed(TouchPoints& out) {
+    out = points_;
+    for (TouchPoint& t : points_) t.pressed = false;
+}
+
+void TouchInput::down(int p, double px, double py) {
+    at(p, px, py);
+    points_[p].down = points_[p].pressed = true;
+    owners_[p] = kMouse;
+}
+
+void TouchInput::at(int p, double px, double py) {
+    points_[p].x = fit_.canvasX(px);
+    points_[p].y = fit_.canvasY(py);
+}
+
+void TouchInput::up(int p) {
+    points_[p].down = false;
+    owners_[p] = kNone;
+}
+
+}  // namespace kav

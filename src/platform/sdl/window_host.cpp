@@ -1,0 +1,15 @@
+#include "platform/sdl/window_host.h"
+
+#include <random>
+
+namespace kav {
+
+WindowHost::WindowHost(DisplaySize display, PacingClock& clock)
+    : display_(display), real_(clock), clock_(clock.nowUs()) {}
+
+std::uint64_t WindowHost::entropy() {
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ real_.nowUs();
+}
+
+}  // namespace kav

@@ -1,0 +1,79 @@
+#include "platform/sdl/window_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace kav {
+
+DisplaySize defaultWindowSize() {
+    SDL_Rect usable{0, 0, 800, 1280};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {500, 800};
+    // Leave room for the title bar.
+    int h = std::max(200, usable.h - 48);
+    int w = static_cast<int>(std::floor(h * 0.625));
+    if (w > usable.w) {
+        w = usable.w;
+        h = static_cast<int>(std::floor(w / 0.625));
+    }
+    return {w, h};
+}
+
+WindowSession::~WindowSession() {
+    if (surface) SDL_DestroyTexture(surface);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (started_) SDL_Quit();
+}
+
+bool WindowSession::startVideo() {
+    // Touches must not arrive a second time as mouse events, nor clicks as touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "kavindor: cannot start video: %s\n", SDL_GetError());
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+bool WindowSession::openWindow(DisplaySize size) {
+    window = SDL_CreateWindow("Kavindor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                              size.h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        std::fprintf(stderr, "kavindor: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                      SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        std::fprintf(stderr, "kavindor: cannot draw in the window: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool WindowSession::makeSurface(int w, int h) {
+    surface = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!surface) {
+        std::fprintf(stderr, "kavindor: cannot make the render surface: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// Without a high-density flag on the window, its size in window pixels is the
+// renderer's output size too: mouse positions and drawing share one scale.
+DisplaySize WindowSession::windowSize() const {
+    DisplaySize s;
+    SDL_GetWindowSize(window, &s.w, &s.h);
+    return s;
+}
+
+}  // namespace kav

@@ -1,0 +1,35 @@
+// The SDL objects of one windowed run, released in the right order.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/host.h"
+
+namespace kav {
+
+// The largest portrait window of the canvas's shape that fits the screen.
+DisplaySize defaultWindowSize();
+
+class WindowSession {
+public:
+    WindowSession() = default;
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // Each step prints why it failed and returns false.
+    bool startVideo();
+    bool openWindow(DisplaySize size);
+    bool makeSurface(int w, int h);
+
+    DisplaySize windowSize() const;
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* surface = nullptr;  // the frame at canvas resolution
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace kav
