@@ -27,6 +27,12 @@ full_power() { echo "touch 0 100 1180"; echo step
 discus_set() { echo "tap-on obj_Event2Btn"; echo "step 4"; }
 discus_continue() { echo "tap-on obj_E2ContinueBtn"; echo "step 2"; }
 discus_cage() { discus_set; echo "tap 400 640"; echo step; echo "tap 400 640"; echo "step 40"; }
+# The long jump: the same slider and Set; at full speed the jumper reaches
+# x = 360 49 frames after the start, and 21 frames after the stop the angle
+# is 46 degrees.
+jump_set() { echo "tap-on obj_Event3Btn"; echo "step 4"; }
+jump_continue() { echo "tap-on obj_E3ContinueBtn"; echo "step 2"; }
+jump_tap() { echo "tap 400 640"; echo step; }
 
 {
   echo "step 60"; echo "screenshot $out/loading.png"
@@ -77,4 +83,31 @@ discus_cage() { discus_set; echo "tap 400 640"; echo step; echo "tap 400 640"; e
   echo "step 5"; echo "tap 400 640"; echo "step 300"; echo "screenshot $out/discus-2p-distance.png"
   for i in 1 2 3 4; do discus_continue; discus_cage; echo "step 60"; done
   discus_continue; echo step; echo "screenshot $out/discus-2p-results.png"
+  # The long jump, one player: a good jump, over the board at 70 %, the angle
+  # run out at 70 %.
+  echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
+  echo "tap-on spr_MainMenuBtn1P"; echo step; echo "tap-on obj_BtnEvent3"; echo "step 2"
+  full_power; echo "screenshot $out/longjump-1p-speed.png"
+  jump_set; echo "screenshot $out/longjump-1p-ready.png"
+  jump_tap; echo "step 30"; echo "screenshot $out/longjump-1p-run-up.png"
+  echo "step 19"; jump_tap; echo "step 15"; echo "screenshot $out/longjump-1p-angle.png"
+  echo "step 6"; jump_tap; echo "step 25"; echo "screenshot $out/longjump-1p-flight.png"
+  echo "step 45"; echo "screenshot $out/longjump-1p-landing.png"
+  echo "step 40"; echo "screenshot $out/longjump-1p-distance.png"
+  echo "step 60"; jump_continue; jump_set; jump_tap; echo "step 150"; echo "screenshot $out/longjump-1p-foul-board.png"
+  echo "step 60"; jump_continue; jump_set; jump_tap; echo "step 80"; jump_tap; echo "step 95"
+  echo "screenshot $out/longjump-1p-foul-angle.png"
+  echo "step 60"; jump_continue; echo step; echo "screenshot $out/longjump-1p-results.png"
+  # Two players: player 1 jumps straight up and lands short; player 2 jumps
+  # well, then both run over the board.
+  echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
+  echo "tap-on obj_MainMenuBtn2P"; echo step; echo "tap-on obj_BtnEvent3"; echo "step 2"
+  full_power; jump_set; jump_tap; echo "step 44"; jump_tap; jump_tap; echo "step 130"
+  echo "screenshot $out/longjump-2p-foul-short.png"
+  echo "step 60"; jump_continue; echo "screenshot $out/longjump-2p-player2.png"
+  full_power; jump_set; jump_tap; echo "step 49"; jump_tap; echo "step 10"; echo "screenshot $out/longjump-2p-angle.png"
+  echo "step 11"; jump_tap; echo "step 25"; echo "screenshot $out/longjump-2p-flight.png"
+  echo "step 100"; echo "screenshot $out/longjump-2p-distance.png"
+  for i in 1 2 3 4; do echo "step 60"; jump_continue; jump_set; jump_tap; echo "step 155"; done
+  echo "step 60"; jump_continue; echo step; echo "screenshot $out/longjump-2p-results.png"
 } | "$bin" --headless --data-dir "$data"

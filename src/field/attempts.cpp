@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime/kinds.h"
 #include "shell/buttons.h"
@@ -23,7 +24,7 @@ constexpr const char* kSetShape = "msk_FieldSetButton";
 constexpr const char* kContinueShape = "msk_FieldContinue";
 
 Entity* controllerOf(Game& g, const AttemptSetup& setup) {
-    return g.world().first(g.kind(setup.controller));
+    return g.world().first(setup.controller);
 }
 
 void createAttemptControls(Game& g, const AttemptSetup& setup, int player) {
@@ -39,13 +40,13 @@ double bestOf(double a, double b, double c) { return std::max({a, b, c}); }
 // The slider sets its event's value from where its knob stands.
 class FieldSlider : public GameEntity {
 public:
-    FieldSlider(Game* g, const AttemptSetup* setup) : GameEntity(g), setup_(setup) {}
+    FieldSlider(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
     void held(double px, double) override {
         if (gs().input == 1) x = px;
     }
     void update() override {
         x = std::clamp(x, kSliderLeft, kSliderRight);
-        gs().*(setup_->sliderValue) = roundHalfUp2(x / 1000 + 0.6);
+        gs().*(setup_.sliderValue) = roundHalfUp2(x / 1000 + 0.6);
     }
     void draw(Canvas& c) override {
         c.line(kSliderLeft, kSliderAt.y, kSliderRight, kSliderAt.y, 8, colors::white);
@@ -55,16 +56,16 @@ public:
     }
 
 private:
-    const AttemptSetup* setup_;
+    AttemptSetup setup_;
 };
 
 class FieldSetButton : public GameEntity {
 public:
-    FieldSetButton(Game* g, const AttemptSetup* setup) : GameEntity(g), setup_(setup) {}
+    FieldSetButton(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
     void tapped(double, double) override {
         if (gs().input != 1) return;
-        if (Entity* c = controllerOf(game(), *setup_)) c->setTimer(AttemptController::kReady, 3);
-        world().destroyAll(game().kind(setup_->slider));
+        if (Entity* c = controllerOf(game(), setup_)) c->setTimer(AttemptController::kReady, 3);
+        world().destroyAll(setup_.slider);
         destroy();
     }
     void draw(Canvas& c) override {
@@ -74,15 +75,15 @@ public:
     }
 
 private:
-    const AttemptSetup* setup_;
+    AttemptSetup setup_;
 };
 
 class ContinueButton : public GameEntity {
 public:
-    ContinueButton(Game* g, const AttemptSetup* setup) : GameEntity(g), setup_(setup) {}
+    ContinueButton(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
     void tapped(double, double) override {
         if (gs().input != 1) return;
-        if (Entity* c = controllerOf(game(), *setup_)) c->setTimer(AttemptController::kNext, 1);
+        if (Entity* c = controllerOf(game(), setup_)) c->setTimer(AttemptController::kNext, 1);
         destroy();
     }
     void draw(Canvas& c) override {
@@ -92,7 +93,7 @@ public:
     }
 
 private:
-    const AttemptSetup* setup_;
+    AttemptSetup setup_;
 };
 
 }  // namespace
@@ -123,8 +124,8 @@ void AttemptController::timer(int n) {
     const AttemptSetup& a = setup();
     switch (n) {
         case kShowContinue:
-            world().destroyAll(game().kind(a.tapCatcher));
-            world().destroyAll(game().kind(a.pauseButton));
+            world().destroyAll(a.tapCatcher);
+            world().destroyAll(a.pauseButton);
             world().create(a.continueButton, kBottomCentre.x, kBottomCentre.y);
             s.input = 1;
             break;
@@ -180,8 +181,7 @@ void AttemptController::resetAttempt(int ended, int next) {
     s.viewzoomed = 1;
     world().cameras().inset.source = a.insetSource;
     s.input = 1;
-    for (const std::string& kind : a.removedAtReset[ended - 1])
-        world().destroyAll(game().kind(kind));
+    for (KindRef kind : a.removedAtReset[ended - 1]) world().destroyAll(kind);
     world().create(a.pauseButton, kPauseAt.x, kPauseAt.y);
     createAttemptControls(game(), a, next);
 }
@@ -190,7 +190,7 @@ void AttemptController::finalResults() {
     GameState& s = gs();
     const AttemptSetup& a = setup();
     s.eventstate = 4;
-    for (const std::string& kind : a.removedAtResults) world().destroyAll(game().kind(kind));
+    for (KindRef kind : a.removedAtResults) world().destroyAll(kind);
     s.bestP1 = bestOf(s.attempt1P1, s.attempt2P1, s.attempt3P1);
     // Only a strictly better best wins; equal bests are a tie and set no record.
     double winning = s.bestP1;
@@ -205,7 +205,7 @@ void AttemptController::finalResults() {
         game().saveRecord(a.recordEvent, winning);
     }
     if (s.newrecord == 1) game().play("snd_NewRecord");
-    world().destroyAll(game().kind(a.pauseButton));
+    world().destroyAll(a.pauseButton);
     createResultButtons(game());
 }
 
@@ -249,11 +249,21 @@ void addAttemptShapes(SpriteStore& sprites) {
                 static_cast<int>(kBottomCentre.y), MaskMode::FullImage);
 }
 
-void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup* setup) {
-    addKind<FieldSlider>(kinds, setup->slider, {"", kKnobShape, 5, {}}, g, setup);
-    addKind<FieldSetButton>(kinds, setup->setButton, {"", kSetShape, 5, {}}, g, setup);
-    addKind<ContinueButton>(kinds, setup->continueButton, {"", kContinueShape, 100, {}}, g, setup);
-    addKind<PauseButton>(kinds, setup->pauseButton, {"", kPauseShape, kPauseLayer, {}}, g);
+AttemptSetup::AttemptSetup(Kinds& kinds, const AttemptKindNames& n)
+    : names(n),
+      controller(kinds.ref(n.controller)),
+      pauseButton(kinds.ref(n.pauseButton)),
+      continueButton(kinds.ref(n.continueButton)),
+      tapCatcher(kinds.ref(n.tapCatcher)),
+      slider(kinds.ref(n.slider)),
+      setButton(kinds.ref(n.setButton)) {}
+
+void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup& setup) {
+    const AttemptKindNames& n = setup.names;
+    addKind<FieldSlider>(kinds, n.slider, {"", kKnobShape, 5, {}}, g, setup);
+    addKind<FieldSetButton>(kinds, n.setButton, {"", kSetShape, 5, {}}, g, setup);
+    addKind<ContinueButton>(kinds, n.continueButton, {"", kContinueShape, 100, {}}, g, setup);
+    addKind<PauseButton>(kinds, n.pauseButton, {"", kPauseShape, kPauseLayer, {}}, g);
 }
 
 }  // namespace kav

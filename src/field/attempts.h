@@ -5,38 +5,54 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/draw_list.h"
 #include "platform/gfx/image.h"
+#include "platform/runtime/kinds.h"
 #include "shell/game.h"
 
 namespace kav {
 
-class Kinds;
 class SpriteStore;
 
 struct Placed {
-    std::string kind;
+    KindRef kind;
     Point at;
 };
 
+// The names of the kinds every field event has, registered by addAttemptKinds
+// (all but the controller and the tap catcher, which are the event's own).
+struct AttemptKindNames {
+    const char* controller;
+    const char* pauseButton;
+    const char* continueButton;
+    const char* tapCatcher;
+    const char* slider;
+    const char* setButton;
+};
+
+// An event's kinds are taken at registration (see KindRef), so the frame's
+// entities hold the setup by value.
 struct AttemptSetup {
-    std::string controller;
-    std::string pauseButton;
-    std::string continueButton;
-    std::string tapCatcher;
-    std::string slider;
-    std::string setButton;
-    std::string figure[2];  // P1's kind, P2's kind: created for each of the player's attempts
+    AttemptSetup(Kinds& kinds, const AttemptKindNames& names);
+    AttemptKindNames names;
+    KindRef controller;
+    KindRef pauseButton;
+    KindRef continueButton;
+    KindRef tapCatcher;
+    KindRef slider;
+    KindRef setButton;
+    KindRef figure[2];  // P1's kind, P2's kind: created for each of the player's attempts
     Point figureAt;
     std::vector<Placed> fixtures;    // created once, after the pause button
     std::vector<Placed> perAttempt;  // created after the figure, at the start of every attempt
-    std::vector<std::string> removedAtReset[2];  // the entities of the player whose attempt ended
-    std::vector<std::string> removedAtResults;
-    double GameState::*attemptNumber[2];  // P1's, P2's: 1 to 3
-    double GameState::*sliderValue;       // what the slider sets, 0.70 to 1.00
-    double GameState::*record;
+    std::vector<KindRef> removedAtReset[2];  // the entities of the player whose attempt ended
+    std::vector<KindRef> removedAtResults;
+    double GameState::*attemptNumber[2] = {};  // P1's, P2's: 1 to 3
+    double GameState::*sliderValue = nullptr;  // what the slider sets, 0.70 to 1.00
+    double GameState::*record = nullptr;
     int recordEvent = 0;  // the event's number in the settings file
     Rect insetSource;     // the inset camera at the start of every attempt
     // The event's own fields, as every attempt starts them.
@@ -52,7 +68,7 @@ double roundHalfUp2(double v);
 // The controller owns timers 0 to 4 of the frame.
 class AttemptController : public GameEntity {
 public:
-    AttemptController(Game* g, const AttemptSetup* setup) : GameEntity(g), setup_(setup) {}
+    AttemptController(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
 
     void earlyUpdate() override;
     void timer(int n) override;
@@ -60,13 +76,13 @@ public:
     enum Timer { kShowContinue = 0, kNext = 1, kResults = 2, kReady = 3, kInput = 4 };
 
 protected:
-    const AttemptSetup& setup() const { return *setup_; }
+    const AttemptSetup& setup() const { return setup_; }
 
 private:
     void nextAttempt();
     void resetAttempt(int ended, int next);
     void finalResults();
-    const AttemptSetup* setup_;
+    AttemptSetup setup_;
 };
 
 // What a scene creation of a field event sets and creates.
@@ -82,6 +98,6 @@ void addAttemptShapes(SpriteStore& sprites);
 inline constexpr const char* kTapCatcherShape = "msk_FieldTapCatcher";
 // The slider, the Set button, the Continue button and the pause button of an
 // event; its controller, figure and tap catcher are the event's own.
-void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup* setup);
+void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup& setup);
 
 }  // namespace kav

@@ -17,15 +17,6 @@ namespace {
 
 using namespace discus;
 
-// Every kind the discus's handlers name.
-namespace names {
-constexpr const char* kCage = "obj_DiscusCage";
-constexpr const char* kLegal = "obj_DiscussLegalMask";
-constexpr const char* kCircle = "obj_DiscusCircleMask";
-constexpr const char* kThrower[2] = {"obj_DiscusThrowerP1", "obj_DiscusThrowerP2"};
-constexpr const char* kDisc[2] = {"obj_DiscusP1", "obj_DiscusP2"};
-}  // namespace names
-
 void resetThrowFields(GameState& s) {
     s.discusrotation = 90;
     s.throwpower = 0.7;
@@ -35,25 +26,35 @@ void resetThrowFields(GameState& s) {
     s.discuslanded = 0;
 }
 
-const AttemptSetup kDiscus{
-    "obj_Event2Controller",
-    "obj_E2PauseBtn",
-    "obj_E2ContinueBtn",
-    "obj_Event2Btn2",
-    "obj_Event2Slider",
-    "obj_Event2Btn",
-    {names::kThrower[0], names::kThrower[1]},
-    {395, 1050},
-    {{names::kCage, kCageAt}, {names::kLegal, kFieldAt}},
-    {{names::kCircle, kCircleMaskAt}},
-    {{names::kThrower[0], names::kDisc[0]}, {names::kThrower[1], names::kDisc[1]}},
-    {names::kThrower[0], names::kDisc[0], names::kThrower[1], names::kDisc[1]},
-    {&GameState::throwP1, &GameState::throwP2},
-    &GameState::throwpower,
-    &GameState::event2record,
-    2,
-    {300, 900, 200, 200},
-    resetThrowFields,
+// Every kind the discus's handlers and scene creation name.
+struct DiscusKinds {
+    explicit DiscusKinds(Kinds& k)
+        : frame(k, {"obj_Event2Controller", "obj_E2PauseBtn", "obj_E2ContinueBtn", "obj_Event2Btn2",
+                    "obj_Event2Slider", "obj_Event2Btn"}),
+          cage(k.ref("obj_DiscusCage")),
+          legal(k.ref("obj_DiscussLegalMask")),
+          circle(k.ref("obj_DiscusCircleMask")),
+          thrower{k.ref("obj_DiscusThrowerP1"), k.ref("obj_DiscusThrowerP2")},
+          disc{k.ref("obj_DiscusP1"), k.ref("obj_DiscusP2")} {
+        AttemptSetup& a = frame;
+        a.figure[0] = thrower[0];
+        a.figure[1] = thrower[1];
+        a.figureAt = {395, 1050};
+        a.fixtures = {{cage, kCageAt}, {legal, kFieldAt}};
+        a.perAttempt = {{circle, kCircleMaskAt}};
+        a.removedAtReset[0] = {thrower[0], disc[0]};
+        a.removedAtReset[1] = {thrower[1], disc[1]};
+        a.removedAtResults = {thrower[0], disc[0], thrower[1], disc[1]};
+        a.attemptNumber[0] = &GameState::throwP1;
+        a.attemptNumber[1] = &GameState::throwP2;
+        a.sliderValue = &GameState::throwpower;
+        a.record = &GameState::event2record;
+        a.recordEvent = 2;
+        a.insetSource = {300, 900, 200, 200};
+        a.resetEventFields = resetThrowFields;
+    }
+    AttemptSetup frame;
+    KindRef cage, legal, circle, thrower[2], disc[2];
 };
 
 constexpr Rect kWholeField{kFieldAt.x, kFieldAt.y, kFieldSize, kFieldSize};
@@ -72,7 +73,7 @@ const MoveSequence tl_DiscusCageShake{{
 
 class Thrower : public GameEntity {
 public:
-    Thrower(Game* g, int player) : GameEntity(g), player_(player) {}
+    Thrower(Game* g, int player, const DiscusKinds& k) : GameEntity(g), player_(player), k_(k) {}
 
     enum Timer { kTurn = 0, kDrift = 1 };
 
@@ -109,24 +110,25 @@ private:
                 s.foulthrow = 1;
                 y = kFrontLine;
                 s.input = 0;
-                attemptOver(game(), kDiscus);
+                attemptOver(game(), k_.frame);
             }
             return;
         }
         setTimer(kDrift, kDriftFrames);
     }
     int player_;
+    DiscusKinds k_;
 };
 
 // Takes the start and release taps anywhere on the screen but on the pause
 // button.
 class TapCatcher : public GameEntity {
 public:
-    using GameEntity::GameEntity;
+    TapCatcher(Game* g, const DiscusKinds& k) : GameEntity(g), k_(k) {}
     void draw(Canvas&) override {}
 
     void tapAnywhere(double px, double py) override {
-        for (Entity* p : world().all(game().kind(kDiscus.pauseButton))) {
+        for (Entity* p : world().all(k_.frame.pauseButton)) {
             auto b = world().box(*p);
             if (p->active() && b && px >= b->left && px <= b->right && py >= b->top &&
                 py <= b->bottom)
@@ -134,7 +136,7 @@ public:
         }
         GameState& s = gs();
         int player = s.playerturn == 2 ? 2 : 1;
-        Entity* thrower = world().first(game().kind(names::kThrower[player - 1]));
+        Entity* thrower = world().first(k_.thrower[player - 1]);
         if (s.startthrow == 0 && s.foulthrow == 0 && s.input == 1) {
             s.startthrow = 1;
             if (thrower) {
@@ -145,7 +147,7 @@ public:
         } else if (s.discthrown == 0 && s.foulthrow == 0 && s.input == 1 && thrower) {
             s.discthrown = 1;
             double a = s.discusrotation;
-            Entity& disc = world().create(names::kDisc[player - 1],
+            Entity& disc = world().create(k_.disc[player - 1],
                                           thrower->x + kReleaseRadius * dcos(a),
                                           thrower->y - kReleaseRadius * dsin(a));
             game().play("snd_Launch");
@@ -155,11 +157,14 @@ public:
             destroy();
         }
     }
+
+private:
+    DiscusKinds k_;
 };
 
 class Disc : public GameEntity {
 public:
-    Disc(Game* g, int player) : GameEntity(g), player_(player) {}
+    Disc(Game* g, int player, const DiscusKinds& k) : GameEntity(g), player_(player), k_(k) {}
 
     void create() override {
         friction = kFriction;
@@ -172,8 +177,7 @@ public:
             s.viewzoomed = 0;
             world().cameras().inset.source = kWholeField;
         }
-        KindId cageKind = game().kind(names::kCage);
-        if (Entity* cage = world().firstOnSegment(cageKind, x, y, xprevious, yprevious)) {
+        if (Entity* cage = world().firstOnSegment(k_.cage, x, y, xprevious, yprevious)) {
             hitCage(*cage);
             return;
         }
@@ -204,7 +208,7 @@ private:
             game().stopSound("snd_Launch");
             game().play("snd_Fault");
             cage.setTimer(0, 1);
-            attemptOver(game(), kDiscus);
+            attemptOver(game(), k_.frame);
         }
     }
 
@@ -216,9 +220,9 @@ private:
         GameState& s = gs();
         s.discuslanded = 1;
         frameSpeed = 0;
-        attemptOver(game(), kDiscus);
+        attemptOver(game(), k_.frame);
         game().stopSound("snd_Launch");
-        if (!world().wouldTouch(*this, x, y, game().kind(names::kLegal))) {
+        if (!world().wouldTouch(*this, x, y, k_.legal)) {
             if (s.foulthrow != 3) {
                 game().play("snd_Fault");
                 s.foulthrow = 3;
@@ -228,12 +232,13 @@ private:
         game().play("snd_Land");
         double metres = (world().boxDistance(*this, kCentre.x, kCentre.y) - kRimOuter) /
                         kPixelsPerMetre;
-        attemptResult(s, player_, s.*(kDiscus.attemptNumber[player_ - 1])) = roundHalfUp2(metres);
+        attemptResult(s, player_, s.*(k_.frame.attemptNumber[player_ - 1])) = roundHalfUp2(metres);
     }
 
     // A disc that starts on the net cannot walk back forever.
     static constexpr int kMaxBackSteps = 1000;
     int player_;
+    DiscusKinds k_;
 };
 
 class Cage : public GameEntity {
@@ -254,23 +259,27 @@ public:
 }  // namespace
 
 void addDiscusKinds(Game* g, Kinds& kinds) {
-    addKind<AttemptController>(kinds, kDiscus.controller, {}, g, &kDiscus);
-    addAttemptKinds(g, kinds, &kDiscus);
-    addKind<TapCatcher>(kinds, kDiscus.tapCatcher, {"", kTapCatcherShape, 0, {}}, g);
+    const DiscusKinds k(kinds);
+    const AttemptKindNames& n = k.frame.names;
+    addKind<AttemptController>(kinds, n.controller, {}, g, k.frame);
+    addAttemptKinds(g, kinds, k.frame);
+    addKind<TapCatcher>(kinds, n.tapCatcher, {"", kTapCatcherShape, 0, {}}, g, k);
+    const char* throwers[2] = {"obj_DiscusThrowerP1", "obj_DiscusThrowerP2"};
+    const char* discs[2] = {"obj_DiscusP1", "obj_DiscusP2"};
     for (int p = 1; p <= 2; ++p) {
-        addKind<Thrower>(kinds, names::kThrower[p - 1], {"", "", 10, {}}, g, p);
-        addKind<Disc>(kinds, names::kDisc[p - 1], {"", "spr_Discus", 20, {}}, g, p);
+        addKind<Thrower>(kinds, throwers[p - 1], {"", "", 10, {}}, g, p, k);
+        addKind<Disc>(kinds, discs[p - 1], {"", "spr_Discus", 20, {}}, g, p, k);
     }
-    addKind<Cage>(kinds, names::kCage, {"", "spr_DiscusCage", 0, {}}, g);
-    addKind<Marker>(kinds, names::kLegal, {"", "msk_DiscusLegal", 0, {}}, g);
-    addKind<Marker>(kinds, names::kCircle, {"", "msk_DiscusCircle", 0, {}}, g);
+    addKind<Cage>(kinds, "obj_DiscusCage", {"", "spr_DiscusCage", 0, {}}, g);
+    addKind<Marker>(kinds, "obj_DiscussLegalMask", {"", "msk_DiscusLegal", 0, {}}, g);
+    addKind<Marker>(kinds, "obj_DiscusCircleMask", {"", "msk_DiscusCircle", 0, {}}, g);
     addDiscusScreenKind(g, kinds);
 }
 
 SceneDef discusScene(Game& g) {
     return {"rm_Event2",
             {{"obj_Event2GUI", 0, 0}},
-            [&g] { createAttemptScene(g, kDiscus); },
+            [&g, k = DiscusKinds(g.world().kinds())] { createAttemptScene(g, k.frame); },
             true};
 }
 

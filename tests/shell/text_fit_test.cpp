@@ -2,6 +2,7 @@
 // sizes the game draws with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/harness.h"
@@ -145,6 +146,140 @@ TEST_F(TextFit, TwoPlayerDashInEveryPhase) {
     run(200, true, true);
     ASSERT_EQ(h->s().eventstate, 6);
     inside("tie");
+}
+
+// The field events: both players' turns, every phase, every foul, a distance
+// and the results. The taps land anywhere but on the pause button.
+class FieldTextFit : public TextFit {
+protected:
+    void anywhere() {
+        h->a.tap(400, 640);
+        h->a.step();
+    }
+    void fullPower(const char* slider) {
+        Entity* knob = h->first(slider);
+        ASSERT_NE(knob, nullptr);
+        h->a.touch(0, 100, 1180);
+        h->a.step();
+        for (double x = 140; x <= 400; x += 40) {
+            h->a.drag(0, std::min(x, 400.0), 1180);
+            h->a.step();
+        }
+        h->a.release(0);
+        h->a.step();
+    }
+    void set(const char* button) {
+        h->tapOn(button);
+        h->a.step(3);
+        ASSERT_EQ(h->s().eventstate, 1);
+    }
+    void next(const char* continueButton) {
+        h->a.step(60);
+        h->tapOn(continueButton);
+        h->a.step();
+        ASSERT_EQ(h->s().eventstate, 0);
+    }
+    void results(const char* continueButton) {
+        h->a.step(60);
+        h->tapOn(continueButton);
+        h->a.step(2);
+        ASSERT_EQ(h->s().eventstate, 4);
+    }
+    // One discus attempt, ending as `how` says.
+    void discus(const std::string& how) {
+        h->a.step();
+        inside(how + ": power");
+        fullPower("obj_Event2Slider");
+        set("obj_Event2Btn");
+        h->a.step();
+        inside(how + ": ready");
+        anywhere();
+        inside(how + ": rotating");
+        if (how == "circle") {
+            until(3);
+        } else {
+            h->s().discusrotation = how == "cage" ? 90 : how == "sector" ? 30 : 0;
+            anywhere();
+            h->a.step(30);
+            inside(how + ": flight");
+            until(3);
+        }
+        const double foul = how == "circle" ? 1 : how == "cage" ? 2 : how == "sector" ? 3 : 0;
+        ASSERT_EQ(h->s().foulthrow, foul) << how;
+        inside(how + ": result");
+    }
+    // One long-jump attempt, ending as `how` says.
+    void jump(const std::string& how) {
+        h->a.step();
+        inside(how + ": speed");
+        fullPower("obj_Event3Slider");
+        set("obj_Event3Btn");
+        h->a.step();
+        inside(how + ": ready");
+        anywhere();
+        h->a.step(20);
+        inside(how + ": run-up");
+        if (how == "board") {
+            until(3);
+        } else {
+            Entity* j = h->first(h->s().playerturn == 2 ? "obj_JumperP2" : "obj_JumperP1");
+            while (j->x < (how == "short" ? 300 : 340)) h->a.step();
+            anywhere();
+            h->a.step(how == "short" ? 0 : 20);
+            inside(how + ": angle");
+            if (how != "angle") {
+                anywhere();
+                h->a.step(20);
+                inside(how + ": in the air");
+            }
+            until(3);
+        }
+        const double foul = how == "board" ? 1 : how == "angle" ? 2 : how == "short" ? 3 : 0;
+        ASSERT_EQ(h->s().fouljump, foul) << how;
+        inside(how + ": result");
+    }
+};
+
+TEST_F(FieldTextFit, DiscusOnePlayer) {
+    h->enterEvent(1, 2);
+    for (const char* how : {"distance", "circle", "cage"}) {
+        discus(how);
+        if (std::string(how) != "cage") next("obj_E2ContinueBtn");
+    }
+    results("obj_E2ContinueBtn");
+    inside("results");
+}
+
+TEST_F(FieldTextFit, DiscusTwoPlayers) {
+    h->enterEvent(2, 2);
+    const char* ways[] = {"sector", "distance", "cage", "circle", "distance", "distance"};
+    for (int i = 0; i < 6; ++i) {
+        discus(ways[i]);
+        if (i < 5) next("obj_E2ContinueBtn");
+    }
+    results("obj_E2ContinueBtn");
+    inside("results");
+}
+
+TEST_F(FieldTextFit, LongJumpOnePlayer) {
+    h->enterEvent(1, 3);
+    for (const char* how : {"distance", "board", "angle"}) {
+        jump(how);
+        if (std::string(how) != "angle") next("obj_E3ContinueBtn");
+    }
+    results("obj_E3ContinueBtn");
+    inside("results");
+}
+
+TEST_F(FieldTextFit, LongJumpTwoPlayers) {
+    h->enterEvent(2, 3);
+    const char* ways[] = {"short", "distance", "board", "angle", "distance", "distance"};
+    for (int i = 0; i < 6; ++i) {
+        jump(ways[i]);
+        if (i < 5) next("obj_E3ContinueBtn");
+    }
+    results("obj_E3ContinueBtn");
+    inside("results");
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The long-jump screen: the track picture and every text of the event. All
+// texts stand upright: the players take turns on one side of the device.
+#include "field/attempts.h"
+#include "field/longjump.h"
+#include "field/longjump_art.h"
+#include "platform/gfx/draw_list.h"
+#include "platform/runtime/kinds.h"
+#include "shell/format.h"
+#include "shell/game.h"
+
+namespace kav {
+
+namespace {
+
+std::string metres(double v) { return formatNumber(v, 2, 2) + "M"; }
+
+class Event3Gui : public GameEntity {
+public:
+    using GameEntity::GameEntity;
+
+    void create() override { track_ = game().spriteId("spr_LongJumpTrack"); }
+
+    void draw(Canvas& c) override {
+        const GameState& s = gs();
+        c.sprite(track_, 0, longjump::kTrackAt.x, longjump::kTrackAt.y);
+        int phase = static_cast<int>(s.eventstate);
+        if (phase != 4) {
+            c.text(700, 1130, "Speed", Font::J24, colors::white);
+            c.text(700, 1170, formatNumber(s.jumpspeed * 100, 3, 0) + "%", Font::J30,
+                   colors::white);
+        }
+        c.text(400, 20, "Long Jump", Font::J24, colors::white);
+        if (phase < 4) {
+            bool second = s.playerturn == 2;
+            Color col = second ? colors::magenta : colors::cyan;
+            c.text(400, 100, second ? "Player 2" : "Player 1", Font::J24, col);
+            c.text(400, 150, "Attempt " + plainNumber(second ? s.jumpP2 : s.jumpP1), Font::J24,
+                   col);
+        }
+        switch (phase) {
+            case 0:
+                c.text(400, 250, "Slide the yellow bar to change speed.", Font::J18, colors::white);
+                c.text(400, 300, "Tap the green button to set.", Font::J18, colors::white);
+                break;
+            case 1:
+                c.text(400, 250, "Tap the screen to start run-up.", Font::J18, colors::white);
+                c.text(400, 300, "Tap the screen to set jump angle.", Font::J18, colors::white);
+                c.text(400, 350, "Tap the screen again to jump.", Font::J18, colors::white);
+                break;
+            case 3:
+                result(c, s);
+                break;
+            case 4:
+                table(c, s, 1, 10);
+                if (s.twoPlayers()) table(c, s, 2, 420);
+                c.text(400, 270,
+                       s.newrecord == 1 ? "New Record !" : "Record: " + metres(s.event3record),
+                       Font::J18, colors::yellow);
+                verdict(c, s);
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    static void result(Canvas& c, const GameState& s) {
+        if (s.fouljump == 0) {
+            if (s.jumperlanded != 1) return;
+            int player = s.playerturn == 2 ? 2 : 1;
+            double d = attemptResult(s, player, player == 2 ? s.jumpP2 : s.jumpP1);
+            c.text(400, 200, "Distance", Font::J24, colors::green);
+            c.text(400, 250, metres(d), Font::J24, colors::green);
+            c.text(100, 1130, "Angle", Font::J24, colors::white);
+            c.text(100, 1170, formatNumber(s.jumpangle, 2, 0), Font::J30, colors::white);
+            return;
+        }
+        c.text(400, 250, "Foul !", Font::J24, colors::red);
+        if (s.fouljump == 1) {
+            c.text(400, 320, "You stepped over the line!", Font::J18, colors::white);
+        } else if (s.fouljump == 2) {
+            c.text(400, 320, "That must have hurt!", Font::J18, colors::white);
+        } else {
+            c.text(400, 320, "Keep trying,", Font::J18, colors::white);
+            c.text(400, 370, "you'll get the hang of this.", Font::J18, colors::white);
+        }
+    }
+
+    static void table(Canvas& c, const GameState& s, int player, double x) {
+        Color col = player == 1 ? colors::cyan : colors::magenta;
+        double best = player == 1 ? s.bestP1 : s.bestP2;
+        c.text(x, 80, player == 1 ? "Player 1" : "Player 2", Font::J24, col, HAlign::Left);
+        // No space after the colon: a distance below 10 m brings its own.
+        const char* labels[3] = {"1st attempt:", "2nd attempt:", "3rd attempt:"};
+        for (int n = 1; n <= 3; ++n) {
+            double a = attemptResult(s, player, n);
+            double y = 90 + 40 * n;
+            if (a > 0)
+                c.text(x, y, labels[n - 1] + metres(a), Font::J18, a == best ? col : colors::white,
+                       HAlign::Left);
+            else
+                c.text(x, y, std::string(labels[n - 1]) + " -", Font::J18, colors::white,
+                       HAlign::Left);
+        }
+    }
+
+    static void verdict(Canvas& c, const GameState& s) {
+        const double p1 = s.bestP1, p2 = s.bestP2;
+        if (!s.twoPlayers()) {
+            if (p1 < 0)
+                c.text(400, 320, "Bad Luck, Try Again", Font::J24, colors::white);
+            else if (p1 > 0)
+                c.text(400, 320, "Your best jump was " + metres(p1), Font::J24, colors::white);
+            return;
+        }
+        if (p1 < 0 && p2 < 0)
+            c.text(400, 320, "Bad Luck, Try Again", Font::J24, colors::white);
+        else if (p1 > p2)
+            c.text(400, 320, "Player 1 Wins !", Font::J24, colors::green);
+        else if (p2 > p1)
+            c.text(400, 320, "Player 2 Wins !", Font::J24, colors::green);
+        else
+            c.text(400, 320, "Result was tied!", Font::J24, colors::green);
+    }
+
+    SpriteId track_ = kNoSprite;
+};
+
+}  // namespace
+
+void addLongJumpScreenKind(Game* g, Kinds& kinds) {
+    // Beneath every other entity of the scene: the track lies under the jumpers.
+    addKind<Event3Gui>(kinds, "obj_Event3GUI", {"", "", -10, {}}, g);
+}
+
+}  // namespace kav
