@@ -8,9 +8,11 @@
 
 namespace kav {
 
-// Farthest a throw or a jump can land on its field, in metres.
-inline constexpr double kMaxDiscusDistance = 150;
-inline constexpr double kMaxLongJumpDistance = 15;
+// Beyond what a throw or a jump can measure on its field, in metres: the
+// discus sector's far corners measure 76.65 m (the best throw about 62 m), the
+// long-jump pit ends at 9.55 m (the best jump about 8.6 m).
+inline constexpr double kMaxDiscusDistance = 80;
+inline constexpr double kMaxLongJumpDistance = 10;
 
 // A race record is a time above 0. The 100 m's is shown in seconds, so one
 // beyond the no-record value could only draw a runaway text; the 1500 m's

@@ -368,10 +368,10 @@ TEST_F(SettingsTest, ValueNoGameCouldHaveWrittenReadsAsDefault) {
         {"Event1", "0", 1000000},   {"Event1", "-5", 1000000},  {"Event1", "1000000.5", 1000000},
         {"Event1", "1e300", 1000000}, {"Event1", "nan", 1000000}, {"Event4", "243117", 243117},
         {"Event4", "-0", 1000000},  {"Event4", "3723004.6", 3723004.6}, {"Event4", "-inf", 1000000},
-        {"Event2", "0", 0},         {"Event2", "65.5", 65.5},   {"Event2", "150", 150},
-        {"Event2", "-0.01", 0},     {"Event2", "150.01", 0},    {"Event2", "1e300", 0},
-        {"Event2", "inf", 0},       {"Event3", "8.95", 8.95},   {"Event3", "15", 15},
-        {"Event3", "15.01", 0},     {"Event3", "-1", 0},        {"Event3", "65.5", 0},
+        {"Event2", "0", 0},         {"Event2", "65.5", 65.5},   {"Event2", "80", 80},
+        {"Event2", "-0.01", 0},     {"Event2", "80.01", 0},    {"Event2", "1e300", 0},
+        {"Event2", "inf", 0},       {"Event3", "8.95", 8.95},   {"Event3", "10", 10},
+        {"Event3", "10.01", 0},     {"Event3", "-1", 0},        {"Event3", "65.5", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
