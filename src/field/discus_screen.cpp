@@ -1,6 +1,7 @@
 // The discus screen: the field picture and every text of the event. All texts
 // stand upright: the players take turns on one side of the device.
 #include "field/attempts.h"
+#include "field/results_screen.h"
 #include "field/discus_art.h"
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
@@ -10,8 +11,6 @@
 namespace kav {
 
 namespace {
-
-std::string metres(double v) { return formatNumber(v, 2, 2) + "M"; }
 
 class Event2Gui : public GameEntity {
 public:
@@ -50,12 +49,7 @@ public:
                 result(c, s);
                 break;
             case 4:
-                table(c, s, 1, 10);
-                if (s.twoPlayers()) table(c, s, 2, 420);
-                c.text(400, 270,
-                       s.newrecord == 1 ? "New Record !" : "Record: " + metres(s.event2record),
-                       Font::J18, colors::yellow);
-                verdict(c, s);
+                drawFinalResults(c, s, {s.event2record, "Your best throw was ", true});
                 break;
             default:
                 break;
@@ -77,42 +71,6 @@ private:
                           : s.foulthrow == 2 ? "You hit the cage!"
                                              : "Discus must land within white lines.";
         c.text(400, 320, why, Font::J18, colors::white);
-    }
-
-    static void table(Canvas& c, const GameState& s, int player, double x) {
-        Color col = player == 1 ? colors::cyan : colors::magenta;
-        double best = player == 1 ? s.bestP1 : s.bestP2;
-        c.text(x, 80, player == 1 ? "Player 1" : "Player 2", Font::J24, col, HAlign::Left);
-        const char* labels[3] = {"1st attempt: ", "2nd attempt: ", "3rd attempt: "};
-        for (int n = 1; n <= 3; ++n) {
-            double a = attemptResult(s, player, n);
-            double y = 90 + 40 * n;
-            if (a > 0)
-                c.text(x, y, labels[n - 1] + metres(a), Font::J18, a == best ? col : colors::white,
-                       HAlign::Left);
-            else
-                c.text(x, y, std::string(labels[n - 1]) + "-", Font::J18, colors::white,
-                       HAlign::Left);
-        }
-    }
-
-    static void verdict(Canvas& c, const GameState& s) {
-        const double p1 = s.bestP1, p2 = s.bestP2;
-        if (!s.twoPlayers()) {
-            if (p1 < 0)
-                c.text(400, 320, "Bad Luck, Try Again", Font::J24, colors::white);
-            else if (p1 > 0)
-                c.text(400, 320, "Your best throw was " + metres(p1), Font::J24, colors::white);
-            return;
-        }
-        if (p1 < 0 && p2 < 0)
-            c.text(400, 320, "Bad Luck, Try Again", Font::J24, colors::white);
-        else if (p1 > p2)
-            c.text(400, 320, "Player 1 Wins !", Font::J24, colors::green);
-        else if (p2 > p1)
-            c.text(400, 320, "Player 2 Wins !", Font::J24, colors::green);
-        else
-            c.text(400, 320, "Result was tied!", Font::J24, colors::green);
     }
 
     SpriteId field_ = kNoSprite;
