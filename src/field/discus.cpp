@@ -11,8 +11,6 @@
 
 namespace kav {
 
-void addDiscusScreenKind(Game* g, Kinds& kinds);
-
 namespace {
 
 using namespace discus;

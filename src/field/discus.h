@@ -6,5 +6,6 @@ class Game;
 class Kinds;
 
 void addDiscusKinds(Game* g, Kinds& kinds);
+void addDiscusScreenKind(Game* g, Kinds& kinds);
 
 }  // namespace kav

@@ -1,6 +1,7 @@
 // The discus screen: the field picture and every text of the event. All texts
 // stand upright: the players take turns on one side of the device.
 #include "field/attempts.h"
+#include "field/discus.h"
 #include "field/results_screen.h"
 #include "field/discus_art.h"
 #include "platform/gfx/draw_list.h"
