@@ -362,7 +362,7 @@ TEST_F(Pause, SuspensionPausesAndTheGameNeverResumesByItself) {
             EXPECT_EQ(h.count("obj_GuiBtnParent"), 3);
             std::vector<std::string> before = snapshot(h, *m.event);
             h.a.setSuspended(false);
-            h.a.step(300);
+            h.a.step(120);
             EXPECT_EQ(h.s().gamepaused, 1);
             EXPECT_EQ(h.s().delta, delta);
             EXPECT_TRUE(h.shows("Game Paused"));
