@@ -110,4 +110,18 @@ jump_tap() { echo "tap 400 640"; echo step; }
   echo "step 100"; echo "screenshot $out/longjump-2p-distance.png"
   for i in 1 2 3 4; do echo "step 60"; jump_continue; jump_set; jump_tap; echo "step 155"; done
   echo "step 60"; jump_continue; echo step; echo "screenshot $out/longjump-2p-results.png"
+  # The pause overlay in each event: two players running, a disc in flight, a
+  # jumper in the air.
+  echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_BtnEvent1"; echo "step 2"
+  feet2 5; echo "step 300"; feet2 6; echo "tap-on obj_E1PauseBtn"; echo step
+  echo "screenshot $out/dash-2p-paused.png"
+  echo "tap-on obj_MenuBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
+  echo "tap-on spr_MainMenuBtn1P"; echo step; echo "tap-on obj_BtnEvent2"; echo "step 2"
+  full_power; discus_set; echo "tap 400 640"; echo "step 17"; echo "tap 400 640"; echo "step 40"
+  echo "tap-on obj_E2PauseBtn"; echo step; echo "screenshot $out/discus-1p-paused.png"
+  echo "tap-on obj_E2ResumeBtn"; echo "step 4"; echo "screenshot $out/discus-1p-resumed.png"
+  echo "tap-on obj_E2PauseBtn"; echo step; echo "tap-on obj_MenuBtn"; echo step
+  echo "tap-on obj_BtnEvent3"; echo "step 2"
+  full_power; jump_set; jump_tap; echo "step 49"; jump_tap; echo "step 21"; jump_tap; echo "step 20"
+  echo "tap-on obj_E3PauseBtn"; echo step; echo "screenshot $out/longjump-1p-paused.png"
 } | "$bin" --headless --data-dir "$data"

@@ -13,7 +13,7 @@ namespace kav {
 
 namespace {
 
-constexpr Point kPauseAt{740, 60};
+constexpr Point kPauseAt = kPauseButtonAt;
 constexpr Point kSliderAt{100, 1180};
 constexpr Point kSetAt{530, 1180};
 constexpr Point kBottomCentre{400, 1180};  // the tap catcher and Continue
@@ -263,7 +263,6 @@ void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup& setup) {
     addKind<FieldSlider>(kinds, n.slider, {"", kKnobShape, 5, {}}, g, setup);
     addKind<FieldSetButton>(kinds, n.setButton, {"", kSetShape, 5, {}}, g, setup);
     addKind<ContinueButton>(kinds, n.continueButton, {"", kContinueShape, 100, {}}, g, setup);
-    addKind<PauseButton>(kinds, n.pauseButton, {"", kPauseShape, kPauseLayer, {}}, g);
 }
 
 }  // namespace kav

@@ -96,8 +96,8 @@ void attemptOver(Game& g, const AttemptSetup& setup);
 // and the tap catcher's: the whole canvas around its place at (400, 1180).
 void addAttemptShapes(SpriteStore& sprites);
 inline constexpr const char* kTapCatcherShape = "msk_FieldTapCatcher";
-// The slider, the Set button, the Continue button and the pause button of an
-// event; its controller, figure and tap catcher are the event's own.
+// The slider, the Set button and the Continue button of an event; its
+// controller, figure, tap catcher and pause kinds are the event's own.
 void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup& setup);
 
 }  // namespace kav

@@ -8,6 +8,7 @@
 #include "field/discus_art.h"
 #include "platform/runtime/angles.h"
 #include "platform/runtime/kinds.h"
+#include "shell/pause.h"
 
 namespace kav {
 
@@ -262,6 +263,14 @@ void addDiscusKinds(Game* g, Kinds& kinds) {
     addKind<AttemptController>(kinds, n.controller, {}, g, k.frame);
     addAttemptKinds(g, kinds, k.frame);
     addKind<TapCatcher>(kinds, n.tapCatcher, {"", kTapCatcherShape, 0, {}}, g, k);
+    addPauseKinds(g, kinds,
+                  {.pauseButton = n.pauseButton,
+                   .resumeButton = "obj_E2ResumeBtn",
+                   .controller = n.controller,
+                   .inputTimer = AttemptController::kInput,
+                   .frozen = {n.controller, "obj_DiscusThrowerP1", "obj_DiscusThrowerP2",
+                              "obj_DiscusP1", "obj_DiscusP2", "obj_DiscusCage", n.setButton,
+                              n.tapCatcher}});
     const char* throwers[2] = {"obj_DiscusThrowerP1", "obj_DiscusThrowerP2"};
     const char* discs[2] = {"obj_DiscusP1", "obj_DiscusP2"};
     for (int p = 1; p <= 2; ++p) {

@@ -13,6 +13,7 @@
 #include "platform/runtime/angles.h"
 #include "platform/runtime/kinds.h"
 #include "shell/format.h"
+#include "shell/pause.h"
 
 namespace kav {
 
@@ -279,6 +280,14 @@ void addLongJumpKinds(Game* g, Kinds& kinds) {
     addKind<Event3Controller>(kinds, n.controller, {}, g, k);
     addAttemptKinds(g, kinds, k.frame);
     addKind<TapCatcher>(kinds, n.tapCatcher, {"", kTapCatcherShape, 0, {}}, g, k);
+    addPauseKinds(g, kinds,
+                  {.pauseButton = n.pauseButton,
+                   .resumeButton = "obj_E3ResumeBtn",
+                   .controller = n.controller,
+                   .inputTimer = AttemptController::kInput,
+                   .frozen = {n.controller, "obj_JumperP1", "obj_JumpingP1", "obj_LandP1",
+                              "obj_JumperP2", "obj_JumpingP2", "obj_LandP2", n.setButton,
+                              n.tapCatcher}});
     const struct {
         const char *jumper, *inAir, *landed, *run, *jump, *land;
     } players[2] = {

@@ -124,7 +124,7 @@ void addButtonShapes(SpriteStore& sprites) {
 }
 
 void addButtonKinds(Game* g, Kinds& kinds) {
-    const int layer = 200;  // above every scene's own drawing
+    const int layer = kButtonLayer;
     auto boxed = [&](const std::string& name, double hw, std::function<Color(const GameState&)> fill,
                      std::string label, std::function<void(Game&)> onTap) {
         KindTraits traits{"", hw == 150 ? "msk_MenuBox300" : "msk_MenuBox400", layer, {}};

@@ -17,6 +17,8 @@ void addButtonShapes(SpriteStore& sprites);
 void addButtonKinds(Game* g, Kinds& kinds);
 
 inline constexpr double kSquareHalf = 75;
+// Above every scene's own drawing and the pause overlay.
+inline constexpr int kButtonLayer = 200;
 
 // The row every event ends with, at y = 1180: Menu and Restart (Rank joins
 // them with the leaderboards). The pause overlay puts its buttons at the same places.

@@ -211,7 +211,13 @@ void addSprintKinds(Game* g, Kinds& kinds) {
     for (const auto& f : feet)
         addKind<FootButton>(kinds, f.name, {"obj_FootParent", f.sprite, 5, {}}, g, f.player,
                             f.left, k.race.runner[f.player - 1]);
-    addKind<PauseButton>(kinds, "obj_E1PauseBtn", {"", kPauseShape, kPauseLayer, {}}, g);
+    addPauseKinds(g, kinds,
+                  {.pauseButton = "obj_E1PauseBtn",
+                   .resumeButton = "obj_E1ResumeBtn",
+                   .controller = "obj_Event1Controller",
+                   .inputTimer = RaceController::kInput,
+                   .frozen = {"obj_Event1Controller", "obj_RunnerP1", "obj_RunnerP2"},
+                   .clockRate = 1});
     addDashScreenKind(g, kinds);
 }
 

@@ -177,6 +177,22 @@ TEST(Binary, SoundSwitchOutlivesTheRun) {
     EXPECT_NE(text.find("Sound"), std::string::npos) << text;
 }
 
+// `suspend 1` is the system suspending the app: a running event pauses, and
+// stays paused once the app is back.
+TEST(Binary, SuspendPausesARunningEvent) {
+    TempDir dir;
+    const Result r = runScript(dir,
+                               "step 125\ntap-on spr_MainMenuBtn1P\nstep\ntap-on obj_BtnEvent2\n"
+                               "step\nsuspend 1\nstep\nsuspend 0\nstep 120\nstate\n",
+                               dir.path() / "data");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<json> lines = r.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["scene"], "rm_Event2");
+    EXPECT_EQ(lines[0]["state"]["gamepaused"], 1);
+    EXPECT_EQ(lines[0]["state"]["input"], 0);
+}
+
 // The font is found beside the executable, not in the working directory.
 TEST(Binary, RunsFromAnotherWorkingDirectory) {
     TempDir dir;

@@ -67,6 +67,12 @@ protected:
         s().discusrotation = angle;
         tap(kAnywhere);
     }
+    // Resume, and the three frames until the controls take input again.
+    void resume() {
+        h->tapOn("obj_E2ResumeBtn");
+        h->a.step(3);
+        ASSERT_EQ(s().input, 1);
+    }
     void toContinue() {
         h->a.step(60);
         ASSERT_EQ(h->count("obj_E2ContinueBtn"), 1);
@@ -144,9 +150,11 @@ TEST_F(Discus, SetThenThreeFramesToTheTapCatcher) {
     EXPECT_EQ(s().eventstate, 1);
     EXPECT_DOUBLE_EQ(s().throwpower, 0.85);  // kept once the slider is gone
 
-    h->a.tap(740, 60);  // the pause button neither starts nor releases
+    h->a.tap(740, 60);  // the pause button pauses, and neither starts nor releases
     h->a.step();
+    EXPECT_EQ(s().gamepaused, 1);
     EXPECT_EQ(s().startthrow, 0);
+    resume();
     tap(kAnywhere);
     EXPECT_EQ(s().startthrow, 1);
     EXPECT_EQ(s().eventstate, 2);
@@ -156,6 +164,9 @@ TEST_F(Discus, SetThenThreeFramesToTheTapCatcher) {
     EXPECT_NEAR(s().discusrotation, 90 + 20 * std::pow(0.85, 3), 1e-3);
     h->a.tap(740, 60);
     h->a.step();
+    EXPECT_EQ(s().gamepaused, 1);
+    EXPECT_EQ(s().discthrown, 0);
+    resume();
     EXPECT_EQ(s().discthrown, 0);
 }
 

@@ -58,6 +58,14 @@ protected:
         }
         return -1;
     }
+    // A tap on the pause button, which pauses, and the resume.
+    void pauseAndResume() {
+        h->a.tap(740, 60);
+        h->a.step();
+        ASSERT_EQ(s().gamepaused, 1);
+        h->tapOn("obj_E3ResumeBtn");
+        ASSERT_EQ(s().gamepaused, 0);
+    }
     void toContinue() {
         h->a.step(60);
         ASSERT_EQ(h->count("obj_E3ContinueBtn"), 1);
@@ -158,8 +166,7 @@ TEST_F(LongJump, StopIsTakenOnlyFromXEighty) {
     enter(1);
     dragKnob(400);
     set();
-    h->a.tap(740, 60);  // the pause button does not start the run
-    h->a.step();
+    pauseAndResume();  // the pause button does not start the run
     EXPECT_EQ(s().startrun, 0);
     tap();
     EXPECT_EQ(s().startrun, 1);
@@ -171,9 +178,9 @@ TEST_F(LongJump, StopIsTakenOnlyFromXEighty) {
     EXPECT_EQ(s().jumping, 0);
     EXPECT_GE(j->x, 80);
     EXPECT_GT(j->speed, 0);
-    h->a.tap(740, 60);  // nor does the pause button stop it
-    h->a.step();
+    pauseAndResume();  // nor does the pause button stop it
     EXPECT_EQ(s().jumping, 0);
+    EXPECT_GT(j->speed, 0);
     double at = j->x;
     tap();
     EXPECT_EQ(s().jumping, 1);

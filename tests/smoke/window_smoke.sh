@@ -2,7 +2,8 @@
 # Window smoke test on a private Xvfb with a window manager: the game opens a
 # window titled "Kavindor" and draws into it; resized to 675x1080, a click lands
 # on what is drawn under it; minimised, it sleeps; restored, it plays on; and
-# it exits 0 on SIGTERM, also while minimised.
+# a race minimised is paused when it is restored, and stays paused; and it
+# exits 0 on SIGTERM, also while minimised.
 # Usage: window_smoke.sh KAVINDOR_BINARY   ($SMOKE_SHOT: keep the first window capture there)
 set -euo pipefail
 
@@ -142,7 +143,8 @@ map_state() { xwininfo -id "$wid" 2>/dev/null | awk '/Map State:/ {print $3}'; }
 wx() { echo $(( $1 * ${geometry%%x*} / 800 )); }
 wy() { local h="${geometry#*x}"; h="${h%%+*}"; echo $(( $1 * h / 1280 )); }
 
-# The colour shown at canvas point (x, y): "cyan", "magenta" or "other".
+# The colour shown at canvas point (x, y): "cyan", "magenta", "brown", "black"
+# or "other".
 colour_at() {
     local g px
     g="$(window_geometry)" || return 1
@@ -151,6 +153,8 @@ colour_at() {
     read -r r g b <<<"$px"
     if (( r < 60 && g > 200 && b > 200 )); then echo cyan
     elif (( r > 200 && g < 60 && b > 200 )); then echo magenta
+    elif (( r > 70 && r < 120 && g > 25 && g < 60 && b < 20 )); then echo brown
+    elif (( r < 15 && g < 15 && b < 15 )); then echo black
     else echo other; fi
 }
 
@@ -214,6 +218,27 @@ wait_screen events "restored"
 click 400 1040
 wait_screen main "restored, a click on Menu"
 
+# A race minimised pauses: restored, it shows the overlay with the Resume
+# button, and it does not resume by itself.
+paused() { [[ "$(colour_at 578 1120)" == brown && "$(colour_at 400 700)" == black ]]; }
+click 400 560   # "1 Player"
+wait_screen events "from the main menu, a click on \"1 Player\""
+click 400 420   # "100m Dash"
+sleep 0.5
+paused && fail "the 100 m shows the pause overlay before any pause"
+xdotool windowminimize "$wid"
+wait_map IsUnMapped
+sleep 0.5
+xdotool windowactivate "$wid" 2>/dev/null || xdotool windowmap "$wid"
+wait_map IsViewable
+for _ in $(seq 1 30); do paused && break; sleep 0.1; done
+paused || fail "restored after a minimise, the 100 m is not paused ($(colour_at 578 1120) on the Resume button)"
+sleep 1
+paused || fail "the paused 100 m resumed by itself"
+click 638 1180  # Resume
+sleep 0.5
+paused && fail "a click on Resume left the pause overlay up"
+
 # A polite stop must end the game cleanly and promptly, also while it sleeps.
 xdotool windowminimize "$wid"
 wait_map IsUnMapped
@@ -235,4 +260,4 @@ if (( rc != 0 )); then
     fail "the game exited with status $rc after SIGTERM, want 0"
 fi
 
-echo "window_smoke: ok (display $display, $lit non-black pixels at first, clicks land at 675x1080, minimised $spent CPU ticks in 1.5 s, clean exit on SIGTERM)"
+echo "window_smoke: ok (display $display, $lit non-black pixels at first, clicks land at 675x1080, minimised $spent CPU ticks in 1.5 s, a minimised race paused, clean exit on SIGTERM)"
