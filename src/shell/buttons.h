@@ -18,8 +18,8 @@ void addButtonKinds(Game* g, Kinds& kinds);
 
 inline constexpr double kSquareHalf = 75;
 
-// The row every event ends with, at y = 1180: Menu and Restart (Rank joins
-// them with the leaderboards). The pause overlay puts its buttons at the same places.
+// The row every event ends with, at y = 1180: Menu, Restart and Rank. The
+// pause overlay puts its buttons at the same places.
 void createResultButtons(Game& g);
 
 // A filled brown square from (x - 75, y - 75) to (x + 74, y + 74) and an icon.
