@@ -23,6 +23,11 @@ std::vector<std::string> texts(DesktopServices& s, const OverlayFrame& f) {
     return out;
 }
 
+bool showsBoards(DesktopServices& s) {
+    std::vector<std::string> t = texts(s, kFrame800);
+    return std::find(t.begin(), t.end(), "Leaderboards") != t.end();
+}
+
 std::size_t drawCalls(DesktopServices& s, const OverlayFrame& f) {
     DrawList list;
     Canvas c(list);
@@ -55,7 +60,7 @@ TEST(LocalLeaderboards, ShowTheBoardsBestFirstAndKeepThemForTheNextRun) {
         DesktopServices s(settingsIn(dir.path()), {800, 1280});
         s.postScore("b.100m", 9999);  // not signed in: not kept
         s.showLeaderboards();
-        EXPECT_EQ(drawCalls(s, kFrame800), 0u);
+        EXPECT_FALSE(showsBoards(s));
         EXPECT_FALSE(s.signedIn());
         s.signIn();
         EXPECT_TRUE(s.signedIn());
@@ -77,7 +82,7 @@ TEST(LocalLeaderboards, ShowTheBoardsBestFirstAndKeepThemForTheNextRun) {
 
     // A tap anywhere closes the screen, and is the screen's.
     EXPECT_TRUE(s.press(400, 1200, kFrame800));
-    EXPECT_EQ(drawCalls(s, kFrame800), 0u);
+    EXPECT_FALSE(showsBoards(s));
     EXPECT_FALSE(s.press(400, 1200, kFrame800));
 }
 
@@ -88,9 +93,21 @@ TEST(LocalLeaderboards, ACorruptDatabaseShowsNothingAndStaysAsItWas) {
     s.signIn();
     s.postScore("b.100m", 10000);
     s.showLeaderboards();
-    EXPECT_EQ(drawCalls(s, kFrame800), 0u);
+    EXPECT_FALSE(showsBoards(s));
     EXPECT_FALSE(s.press(400, 640, kFrame800));
     EXPECT_EQ(dir.read(kLeaderboardFile), "garbage, not a database");
+}
+
+TEST(LocalLeaderboards, ASignInIsWelcomedBrieflyWithoutTakingPresses) {
+    DesktopServices s(settingsIn({}), {800, 1280});
+    s.signIn();
+    for (int frame = 0; frame < SignInNotice::kFrames; ++frame) {
+        ASSERT_EQ(texts(s, kFrame800), std::vector<std::string>{"Signed in as ana"}) << frame;
+        ASSERT_FALSE(s.press(400, 70, kFrame800));
+    }
+    EXPECT_EQ(drawCalls(s, kFrame800), 0u);
+    s.signIn();  // already signed in
+    EXPECT_EQ(drawCalls(s, kFrame800), 0u);
 }
 
 TEST(LocalLeaderboards, WithoutADataDirectoryTheScoresLastForTheRun) {

@@ -26,6 +26,12 @@ LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, std::
       player_(std::move(player)),
       boards_(std::move(boards)) {}
 
+void LocalGameServices::signIn() {
+    if (signedIn_) return;
+    signedIn_ = true;
+    notice_.show(player_);
+}
+
 void LocalGameServices::postScore(const std::string& board, double score) {
     if (!signedIn_) return;
     for (const BoardSpec& b : boards_)
@@ -93,11 +99,13 @@ bool DesktopServices::press(double cx, double cy, const OverlayFrame& f) {
 void DesktopServices::draw(Canvas& c, const OverlayFrame& f) {
     ads_.banner().draw(c, f);
     ads_.card().draw(c, f);
+    games_.notice().draw(c);
     games_.screen().draw(c, f);
 }
 
 bool DesktopServices::drawsAnything() {
-    return ads_.banner().shown() || ads_.card().shown() || games_.screen().isOpen();
+    return ads_.banner().shown() || ads_.card().shown() || games_.notice().shown() ||
+           games_.screen().isOpen();
 }
 
 }  // namespace kav

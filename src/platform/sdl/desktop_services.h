@@ -48,12 +48,13 @@ public:
                       std::vector<BoardSpec> boards);
     bool signedIn() const { return signedIn_; }
     // Signs in to the local profile at once.
-    void signIn() { signedIn_ = true; }
+    void signIn();
     // Kept only when signed in and posted to a known board.
     void postScore(const std::string& board, double score);
     // Opens the boards' screen, unless the scores cannot be read.
     void showLeaderboards();
     LeaderboardScreen& screen() { return screen_; }
+    SignInNotice& notice() { return notice_; }
 
 private:
     LeaderboardStore store_;
@@ -61,6 +62,7 @@ private:
     std::vector<BoardSpec> boards_;
     bool signedIn_ = false;
     LeaderboardScreen screen_;
+    SignInNotice notice_;
 };
 
 class HouseAdverts {

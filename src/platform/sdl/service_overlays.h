@@ -54,6 +54,24 @@ private:
     std::vector<BoardView> boards_;
 };
 
+// A short notice at the top after a sign-in, as the service's own welcome; it
+// takes no presses.
+class SignInNotice {
+public:
+    void show(std::string player) {
+        player_ = std::move(player);
+        framesLeft_ = kFrames;
+    }
+    bool shown() const { return framesLeft_ > 0; }
+    // Each drawing is one frame of its time.
+    void draw(Canvas& c);
+    static constexpr int kFrames = 150;
+
+private:
+    std::string player_;
+    int framesLeft_ = 0;
+};
+
 // A strip of the size the service reports, where the game moved it.
 class HouseBanner {
 public:
