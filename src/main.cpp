@@ -8,6 +8,7 @@
 #include <iostream>
 #include <regex>
 
+#include "app/desktop_setup.h"
 #include "build_settings.h"
 #include "platform/headless/command_reader.h"
 #include "platform/sdl/window.h"
@@ -106,7 +107,10 @@ int main(int argc, char** argv) {
         return std::make_unique<kav::Game>(host, data);
     };
 
-    if (!headless) return kav::runWindow({size, font.string()}, makeGame);
+    if (!headless)
+        return kav::runWindow(
+            {size, font.string(), kav::desktopServiceSettings(kav::defaultBuildSettings(), data)},
+            makeGame);
 
     kav::AutomationOptions options;
     if (size) options.displayW = size->w, options.displayH = size->h;

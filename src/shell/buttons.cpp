@@ -97,6 +97,28 @@ private:
     std::string address_;
 };
 
+// Posts the records that exist, in event order and in each board's units
+// (milliseconds for the races, centimetres for the field events), then shows
+// the boards. Without a sign-in it only asks for one.
+class RankBtn : public SquareButton {
+public:
+    explicit RankBtn(Game* g) : SquareButton(g, "spr_RankBtn") {}
+    void tapped(double, double) override {
+        Services& s = game().host().services();
+        if (!s.signedIn()) {
+            s.signIn();
+            return;
+        }
+        const GameState& st = gs();
+        const std::string* boards = game().build.leaderboards;
+        if (st.event1record != kNoRaceRecord) s.postScore(boards[0], st.event1record);
+        if (st.event2record != kNoFieldRecord) s.postScore(boards[1], st.event2record * 100);
+        if (st.event3record != kNoFieldRecord) s.postScore(boards[2], st.event3record * 100);
+        if (st.event4record != kNoRaceRecord) s.postScore(boards[3], st.event4record);
+        s.showLeaderboards();
+    }
+};
+
 class RateBtn : public GameEntity {
 public:
     explicit RateBtn(Game* g) : GameEntity(g) {}
@@ -149,6 +171,7 @@ void addButtonKinds(Game* g, Kinds& kinds) {
     addKind<MenuBtn>(kinds, "obj_MenuBtn", square, g);
     addKind<RestartBtn>(kinds, "obj_RestartBtn", square, g);
     KindTraits loose{"", "msk_Square150", layer, {}};
+    addKind<RankBtn>(kinds, "obj_RankBtn", loose, g);
     addKind<SoundBtn>(kinds, "obj_SoundBtn", loose, g);
     addKind<LinkBtn>(kinds, "obj_ShareBtn", loose, g, std::string("spr_ShareBtn"),
                      g->build.shareUrl);
@@ -158,6 +181,7 @@ void addButtonKinds(Game* g, Kinds& kinds) {
 void createResultButtons(Game& g) {
     g.world().create(g.shellKinds().menuButton, 162, 1180);
     g.world().create(g.shellKinds().restartButton, 400, 1180);
+    g.world().create(g.shellKinds().rankButton, 638, 1180);
 }
 
 }  // namespace kav

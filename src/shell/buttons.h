@@ -20,8 +20,8 @@ inline constexpr double kSquareHalf = 75;
 // Above every scene's own drawing and the pause overlay.
 inline constexpr int kButtonLayer = 200;
 
-// The row every event ends with, at y = 1180: Menu and Restart (Rank joins
-// them with the leaderboards). The pause overlay puts its buttons at the same places.
+// The row every event ends with, at y = 1180: Menu, Restart and Rank. The
+// pause overlay puts its buttons at the same places.
 void createResultButtons(Game& g);
 
 // A filled brown square from (x - 75, y - 75) to (x + 74, y + 74) and an icon.

@@ -33,7 +33,8 @@ Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build
     settings_.onWrite = [this](const SettingsWrite& w) {
         host_.settingsWritten(w.section, w.key, w.value);
     };
-    shellKinds_ = {kinds_.ref("obj_MenuBtn"), kinds_.ref("obj_RestartBtn")};
+    shellKinds_ = {kinds_.ref("obj_MenuBtn"), kinds_.ref("obj_RestartBtn"),
+                   kinds_.ref("obj_RankBtn")};
     std::vector<SceneDef> scenes;
     compose(*this, {sprites_, kinds_, scenes});
     // Every name given as a string is checked here, before any scene runs.

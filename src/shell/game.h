@@ -60,7 +60,7 @@ public:
     KindId kind(const std::string& name) const { return kinds_.id(name); }
     // The shell's kinds that events create: the result-button row.
     struct ShellKinds {
-        KindRef menuButton, restartButton;
+        KindRef menuButton, restartButton, rankButton;
     };
     const ShellKinds& shellKinds() const { return shellKinds_; }
     SpriteId spriteId(const std::string& name) const;

@@ -395,6 +395,7 @@ TEST_F(Discus, TwoPlayersTakeTurnsAndTheResultsFollowPlayerTwosThird) {
         EXPECT_EQ(h->count(gone), 0) << gone;
     EXPECT_EQ(h->count("obj_DiscusCircleMask"), 6);
     EXPECT_EQ(h->count("obj_MenuBtn"), 1);
+    EXPECT_EQ(h->count("obj_RankBtn"), 1);
     EXPECT_EQ(h->count("obj_RestartBtn"), 1);
     h->a.step();
     EXPECT_TRUE(h->shows("Bad Luck, Try Again"));

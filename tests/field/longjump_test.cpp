@@ -478,6 +478,7 @@ TEST_F(LongJump, TwoPlayersTakeTurnsOnTheSameRunway) {
     EXPECT_EQ(h->count("obj_LandP2"), 1);
     EXPECT_EQ(h->count("obj_E3PauseBtn"), 0);
     EXPECT_EQ(h->count("obj_MenuBtn"), 1);
+    EXPECT_EQ(h->count("obj_RankBtn"), 1);
     h->a.step();
     EXPECT_TRUE(h->shows("Player 2 Wins !"));
     h->tapOn("obj_MenuBtn");

@@ -197,6 +197,7 @@ TEST_F(Dash, FinishSetsAndSavesARecordOnlyWhenStrictlyFaster) {
     EXPECT_EQ(h->count("obj_RestartBtn"), 0);
     h->a.step();
     EXPECT_EQ(h->count("obj_MenuBtn"), 1);
+    EXPECT_EQ(h->count("obj_RankBtn"), 1);
     EXPECT_EQ(h->count("obj_RestartBtn"), 1);
 
     // A slower race sets no record.

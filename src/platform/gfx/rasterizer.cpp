@@ -44,10 +44,12 @@ Rasterizer::~Rasterizer() {
     fonts_.releaseTextures(r_);
 }
 
-void Rasterizer::render(const DrawList& list) {
+void Rasterizer::render(const DrawList& list, bool clearFirst) {
     SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
+    if (clearFirst) {
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+    }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 
     int current = -1;

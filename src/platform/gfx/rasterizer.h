@@ -21,8 +21,8 @@ public:
     Rasterizer& operator=(const Rasterizer&) = delete;
 
     // Draws onto the renderer's current target, list.surfaceW x list.surfaceH
-    // pixels, cleared to black first.
-    void render(const DrawList& list);
+    // pixels, cleared to black first unless drawing over what is there.
+    void render(const DrawList& list, bool clearFirst = true);
 
 private:
     // Canvas to surface for the camera being drawn.

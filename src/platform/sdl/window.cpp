@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/rasterizer.h"
@@ -27,33 +30,86 @@ std::unique_ptr<FontCache> loadFonts(const std::string& path) {
     }
 }
 
-// One event to the touches, the suspension or the fitting; false to stop.
-bool handleEvent(const SDL_Event& ev, Suspension& suspension, TouchInput& touch, SurfaceFit& fit) {
-    suspension.feed(ev);
+// Presses that the services' overlays take never reach the game, nor does
+// the rest of their gesture (moves, the release).
+class OverlayInput {
+public:
+    OverlayInput(DesktopServices& services, const SurfaceFit& fit, OverlayFrame frame)
+        : services_(services), fit_(fit), frame_(frame) {}
+
+    bool takesMouseDown(double px, double py) {
+        mouse_ = services_.press(fit_.canvasX(px), fit_.canvasY(py), frame_);
+        return mouse_;
+    }
+    bool holdsMouse() const { return mouse_; }
+    bool takesMouseUp() { return std::exchange(mouse_, false); }
+
+    bool takesFingerDown(SDL_FingerID id, double fx, double fy) {
+        if (!services_.press(fit_.canvasX(fx * fit_.windowW()), fit_.canvasY(fy * fit_.windowH()),
+                             frame_))
+            return false;
+        fingers_.push_back(id);
+        return true;
+    }
+    bool holdsFinger(SDL_FingerID id) const {
+        return std::find(fingers_.begin(), fingers_.end(), id) != fingers_.end();
+    }
+    bool takesFingerUp(SDL_FingerID id) {
+        auto it = std::find(fingers_.begin(), fingers_.end(), id);
+        if (it == fingers_.end()) return false;
+        fingers_.erase(it);
+        return true;
+    }
+
+private:
+    DesktopServices& services_;
+    const SurfaceFit& fit_;
+    OverlayFrame frame_;
+    bool mouse_ = false;
+    std::vector<SDL_FingerID> fingers_;
+};
+
+struct Inputs {
+    Suspension& suspension;
+    TouchInput& touch;
+    SurfaceFit& fit;
+    OverlayInput& overlays;
+};
+
+// One event to the overlays, the touches, the suspension or the fitting;
+// false to stop.
+bool handleEvent(const SDL_Event& ev, Inputs& in) {
+    in.suspension.feed(ev);
+    TouchInput& touch = in.touch;
+    OverlayInput& overlays = in.overlays;
     switch (ev.type) {
         case SDL_QUIT:  // also SIGINT and SIGTERM
             return false;
         case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.button == SDL_BUTTON_LEFT) touch.mouseDown(ev.button.x, ev.button.y);
+            if (ev.button.button == SDL_BUTTON_LEFT &&
+                !overlays.takesMouseDown(ev.button.x, ev.button.y))
+                touch.mouseDown(ev.button.x, ev.button.y);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (ev.button.button == SDL_BUTTON_LEFT) touch.mouseUp();
+            if (ev.button.button == SDL_BUTTON_LEFT && !overlays.takesMouseUp()) touch.mouseUp();
             break;
         case SDL_MOUSEMOTION:
-            touch.mouseMove(ev.motion.x, ev.motion.y);
+            if (!overlays.holdsMouse()) touch.mouseMove(ev.motion.x, ev.motion.y);
             break;
         case SDL_FINGERDOWN:
-            touch.fingerDown(ev.tfinger.fingerId, ev.tfinger.x, ev.tfinger.y);
+            if (!overlays.takesFingerDown(ev.tfinger.fingerId, ev.tfinger.x, ev.tfinger.y))
+                touch.fingerDown(ev.tfinger.fingerId, ev.tfinger.x, ev.tfinger.y);
             break;
         case SDL_FINGERMOTION:
-            touch.fingerMove(ev.tfinger.fingerId, ev.tfinger.x, ev.tfinger.y);
+            if (!overlays.holdsFinger(ev.tfinger.fingerId))
+                touch.fingerMove(ev.tfinger.fingerId, ev.tfinger.x, ev.tfinger.y);
             break;
         case SDL_FINGERUP:
-            touch.fingerUp(ev.tfinger.fingerId);
+            if (!overlays.takesFingerUp(ev.tfinger.fingerId)) touch.fingerUp(ev.tfinger.fingerId);
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                fit.resize(ev.window.data1, ev.window.data2);
+                in.fit.resize(ev.window.data1, ev.window.data2);
             break;
         default:
             break;
@@ -61,21 +117,21 @@ bool handleEvent(const SDL_Event& ev, Suspension& suspension, TouchInput& touch,
     return true;
 }
 
-bool handlePendingEvents(WindowHost& host, TouchInput& touch, SurfaceFit& fit) {
+bool handlePendingEvents(Inputs& in) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
-        if (!handleEvent(ev, host.suspension(), touch, fit)) return false;
+        if (!handleEvent(ev, in)) return false;
     return true;
 }
 
 // Nothing runs and nothing is drawn until the window is back; the process
 // sleeps in the wait. False when told to stop meanwhile.
-bool sleepWhileSuspended(WindowHost& host, TouchInput& touch, SurfaceFit& fit) {
+bool sleepWhileSuspended(WindowHost& host, Inputs& in) {
     host.stopClock();
     bool running = true;
     SDL_Event ev;
     while (running && host.suspension().idle() && SDL_WaitEvent(&ev))
-        running = handleEvent(ev, host.suspension(), touch, fit);
+        running = handleEvent(ev, in);
     host.startClock();
     return running;
 }
@@ -87,10 +143,28 @@ void runFrame(WindowHost& host, TouchInput& touch, GameInterface& game) {
     host.suspension().frameRan();
 }
 
-// The frame at canvas resolution, then stretched into its place in the window.
-void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, const SurfaceFit& fit) {
+// The services' overlays in canvas coordinates, seen as the main camera sees
+// the canvas.
+void drawOverlays(DesktopServices& services, const OverlayFrame& frame, DrawList& list) {
+    list.clear();
+    list.surfaceW = frame.fit.vw;
+    list.surfaceH = frame.fit.vh;
+    list.cameras[0] = {true,
+                       {frame.fit.xpos, 0, static_cast<double>(frame.fit.vw),
+                        static_cast<double>(frame.fit.vh)},
+                       {0, 0, static_cast<double>(frame.fit.vw), static_cast<double>(frame.fit.vh)}};
+    list.cameras[1] = {};
+    Canvas canvas(list);
+    services.draw(canvas, frame);
+}
+
+// The frame at canvas resolution with the overlays on it, then stretched into
+// its place in the window.
+void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, const SurfaceFit& fit,
+             const DrawList* overlays) {
     SDL_SetRenderTarget(sdl.renderer, sdl.surface);
     rasterizer.render(world.drawList());
+    if (overlays) rasterizer.render(*overlays, false);
     // Switching back to the window resets viewport, clip and scale.
     SDL_SetRenderTarget(sdl.renderer, nullptr);
     SDL_RenderSetViewport(sdl.renderer, nullptr);
@@ -113,7 +187,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     if (!fonts) return 1;
 
     SteadyClock clock;
-    WindowHost host(sdl.windowSize(), clock);
+    WindowHost host(sdl.windowSize(), clock, options.services);
     std::unique_ptr<GameInterface> game = makeGame(host);
     game->start();
     World& world = game->world();
@@ -123,19 +197,28 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     const DisplaySize size = sdl.windowSize();
     SurfaceFit fit(world.fit, size.w, size.h);
     TouchInput touch(fit);
+    const OverlayFrame overlayFrame{world.fit, host.display()};
+    OverlayInput overlays(host.desktopServices(), fit, overlayFrame);
+    Inputs inputs{host.suspension(), touch, fit, overlays};
+    DrawList overlayList;
     // The game counts its delays in frames, so the loop keeps 60 per second
     // itself: a display's refresh may be another rate, and a virtual display's
     // claimed vsync is none at all. Vsync, where real, only spares tearing.
     FramePacer pacer(clock);
 
-    while (handlePendingEvents(host, touch, fit)) {
+    while (handlePendingEvents(inputs)) {
         if (host.suspension().idle()) {
-            if (!sleepWhileSuspended(host, touch, fit)) break;
+            if (!sleepWhileSuspended(host, inputs)) break;
             pacer.restart();
             continue;
         }
         runFrame(host, touch, *game);
-        if (!host.suspended()) present(sdl, rasterizer, world, fit);
+        if (!host.suspended()) {
+            DesktopServices& services = host.desktopServices();
+            bool over = services.drawsAnything();
+            if (over) drawOverlays(services, overlayFrame, overlayList);
+            present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr);
+        }
         pacer.waitForNextFrame();
     }
     fonts->releaseTextures(sdl.renderer);

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/game_interface.h"
+#include "platform/sdl/desktop_services.h"
 
 namespace kav {
 
 struct WindowOptions {
     std::optional<DisplaySize> display;  // the window's size; else the largest that fits
     std::string fontPath;
+    DesktopServiceSettings services;
 };
 
 // Runs until the window is closed or the process is told to stop; returns the

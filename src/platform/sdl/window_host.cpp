@@ -4,8 +4,11 @@
 
 namespace kav {
 
-WindowHost::WindowHost(DisplaySize display, PacingClock& clock)
-    : display_(display), real_(clock), clock_(clock.nowUs()) {}
+WindowHost::WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSettings services)
+    : display_(display),
+      real_(clock),
+      clock_(clock.nowUs()),
+      services_(std::move(services), display) {}
 
 std::uint64_t WindowHost::entropy() {
     std::random_device rd;

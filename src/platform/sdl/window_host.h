@@ -14,7 +14,7 @@ namespace kav {
 
 class WindowHost : public Host {
 public:
-    WindowHost(DisplaySize display, PacingClock& clock);
+    WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSettings services);
 
     std::uint64_t millis() override { return clock_.millis(real_.nowUs()); }
     std::uint64_t lastFrameUs() override { return clock_.lastFrameUs(); }
@@ -23,6 +23,7 @@ public:
     DisplaySize display() override { return display_; }
     SoundOut& sound() override { return audio_; }
     Services& services() override { return services_; }
+    DesktopServices& desktopServices() { return services_; }
 
     Suspension& suspension() { return suspension_; }
     void beginFrame() { clock_.beginFrame(real_.nowUs()); }
