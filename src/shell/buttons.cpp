@@ -178,9 +178,13 @@ void addButtonKinds(Game* g, Kinds& kinds) {
     addKind<RateBtn>(kinds, "obj_RateBtn", KindTraits{"", "msk_RateText", layer, {}}, g);
 }
 
-void createResultButtons(Game& g) {
+void createMenuAndRestart(Game& g) {
     g.world().create(g.shellKinds().menuButton, 162, 1180);
     g.world().create(g.shellKinds().restartButton, 400, 1180);
+}
+
+void createResultButtons(Game& g) {
+    createMenuAndRestart(g);
     g.world().create(g.shellKinds().rankButton, 638, 1180);
 }
 

@@ -20,9 +20,10 @@ inline constexpr double kSquareHalf = 75;
 // Above every scene's own drawing and the pause overlay.
 inline constexpr int kButtonLayer = 200;
 
-// The row every event ends with, at y = 1180: Menu, Restart and Rank. The
-// pause overlay puts its buttons at the same places.
+// The row every event ends with, at y = 1180: Menu, Restart and Rank.
 void createResultButtons(Game& g);
+// Menu and Restart alone: the pause overlay puts Resume where Rank stands.
+void createMenuAndRestart(Game& g);
 
 // A filled brown square from (x - 75, y - 75) to (x + 74, y + 74) and an icon.
 void drawSquareButton(Canvas& c, double x, double y, SpriteId icon);

@@ -63,7 +63,7 @@ private:
         GameState& s = gs();
         s.gamepaused = 1;
         s.input = 0;
-        createResultButtons(game());
+        createMenuAndRestart(game());
         world().create(p_.resumeButton, kResumeAt.x, kResumeAt.y);
         for (KindId k : p_.frozen) world().deactivate(k);
         showBanner(game());
