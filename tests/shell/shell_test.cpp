@@ -170,11 +170,11 @@ TEST(Navigation, EveryWayBetweenTheScenes) {
         const char* tap;
         const char* to;
     } ways[] = {
-        // The discus is left through its results only (tests/field).
+        // The discus and the 1500 m are left through their results only
+        // (tests/field, tests/middle).
         {"spr_MainMenuBtn1P", "rm_EventsMenu"}, {"obj_MenuBtn", "rm_MainMenu"},
         {"obj_MainMenuBtnRecords", "rm_Records"}, {"obj_MenuBtn", "rm_MainMenu"},
         {"obj_MainMenuBtn2P", "rm_EventsMenu"}, {"obj_BtnEvent3", "rm_Event3"},
-        {"obj_MenuBtn", "rm_EventsMenu"},       {"obj_BtnEvent4", "rm_Event4"},
         {"obj_MenuBtn", "rm_EventsMenu"},       {"obj_BtnEvent1", "rm_Event1"},
     };
     for (const auto& w : ways) {
