@@ -149,8 +149,10 @@ void addTrackArt(SpriteStore& sprites) {
     sprites.add("spr_1500mTrackSurface", {paint(picture, surfacePixel)},
                 static_cast<int>(kAt.x) - picture.left, static_cast<int>(kAt.y) - picture.top);
 
-    // The outer wall runs well past the canvas, so no runner ever leaves it.
-    addShape(sprites, "msk_1500mTrackOuter", {-120, 360, 919, 919}, kAt,
+    // The outer wall reaches 200 pixels past the canvas's sides and as far
+    // above and below the track, so that even a frame of a third of a second at
+    // full speed cannot carry a runner beyond it.
+    addShape(sprites, "msk_1500mTrackOuter", {-200, 240, 999, 1039}, kAt,
              [](int px, int py) { return spineDistance(px, py) >= kOuter; });
     addShape(sprites, "msk_1500mTrackInner", {80, 500, 720, 780}, kAt,
              [](int px, int py) { return spineDistance(px, py) <= kInner; });

@@ -338,6 +338,21 @@ TEST_F(Middle, WallStopsTheRunnerUntilTheWayAheadIsClear) {
     EXPECT_GT(r->x, 400);
 }
 
+TEST_F(Middle, ALongFrameDoesNotCarryARunnerThroughTheWall) {
+    enter(1);
+    pressArrow(1, Arrow::Right);
+    Entity* r = runner(1);
+    r->x = 400;
+    r->y = 790;
+    r->setDirection(270);  // straight at the outer edge
+    s().currentspeedP1 = 10;
+    h->a.setFrameUs(300000);  // a stall: 180 pixels in one frame
+    h->a.step();
+    EXPECT_EQ(s().stoppedP1, 1);
+    EXPECT_EQ(r->x, 400);
+    EXPECT_EQ(r->y, 790);
+}
+
 TEST_F(Middle, RunnersBlockEachOtherButAWaitingRunnerKeepsWaiting) {
     enter(2);
     Entity* r1 = runner(1);
