@@ -601,12 +601,21 @@ TEST_F(MiddleFinish, RecordOnlyWhenStrictlyFaster) {
 
 TEST_F(MiddleFinish, WinnerAndBadLuck) {
     toRunning(2);
+    pressArrow(2, Arrow::Left);  // player 2 sets off along the top straight
+    ASSERT_EQ(s().stoppedP2, 0);
     h->a.events();
     lastStride(1, 775);
     ASSERT_GT(finishFrames(1), 0);
     EXPECT_EQ(s().winP2, 0);
-    EXPECT_EQ(runner(2)->speed, 0);  // the finish holds the other runner
-    h->a.step();
+    // The finish holds the other runner where it is; its run state and with
+    // it its speed value go on.
+    Entity* loser = runner(2);
+    const double x = loser->x, was = s().currentspeedP2;
+    h->a.step(5);
+    EXPECT_EQ(loser->speed, 0);
+    EXPECT_EQ(loser->x, x);
+    EXPECT_EQ(s().stoppedP2, 0);
+    EXPECT_NEAR(s().currentspeedP2, was + 5 * 0.02, 1e-9);
     std::vector<Json> texts = h->texts();
     auto drawn = [&](const char* text, double x, double y, double angle, Json color) {
         int n = 0;
