@@ -111,7 +111,7 @@ shot 1500m-1p-marks
 frames 60; shot 1500m-1p-to-the-mark
 until_field eventstate 2; shot 1500m-1p-ready
 until_field eventstate 3 wait; left1; shot 1500m-1p-false-start
-until_field eventstate 0 wait; until_field eventstate 4; shot 1500m-1p-go
+until_field eventstate 0 wait; until_field eventstate 4; frames 20; shot 1500m-1p-go
 frames 400; shot 1500m-1p-running
 until_field eventstate 6; send step; shot 1500m-1p-new-record
 send "step 120"; shot 1500m-1p-result-buttons
