@@ -308,8 +308,9 @@ TEST_F(Middle, WallStopsTheRunnerUntilTheWayAheadIsClear) {
     EXPECT_EQ(r->x, r->xprevious);  // put back where the frame began
     EXPECT_EQ(r->y, r->yprevious);
     EXPECT_LE(h->world().box(*r)->bottom, 818);  // clear of the wall
-    // Facing the wall, the runner stays put and its speed value falls.
-    double x = r->x, y = r->y, was = s().currentspeedP1;
+    // Facing the wall it goes nowhere (a shorter step may still end clear of
+    // it), and its speed value falls.
+    const double x = r->x, y = r->y, was = s().currentspeedP1;
     h->a.step(30);
     EXPECT_NEAR(r->x, x, 2);
     EXPECT_NEAR(r->y, y, 2);
@@ -327,8 +328,11 @@ TEST_F(Middle, WallStopsTheRunnerUntilTheWayAheadIsClear) {
     r->setDirection(270);
     s().stoppedP1 = 1;
     s().currentspeedP1 = 10;
-    h->a.step(20);
-    EXPECT_EQ(s().stoppedP1, 1);
+    for (int n = 1; n <= 20; ++n) {
+        h->a.step();
+        EXPECT_NEAR(s().currentspeedP1, 10 - 0.03 * n, 1e-9);  // frame by frame
+        EXPECT_EQ(s().stoppedP1, 1);
+    }
     EXPECT_EQ(r->y, 808);
     EXPECT_EQ(r->speed, 0);
     pressArrow(1, Arrow::Right);
