@@ -83,18 +83,18 @@ bool surfacePixel(int px, int py, Color& c) {
 // head leading, arms swinging in turn.
 Image runnerFrame(Color shirt, int stride) {
     const int size = 2 * kRunnerRadius + 1;
-    const double c = kRunnerRadius;
+    const double c = kRunnerRadius, k = kRunnerRadius / 10.0;  // drawn on a radius of 10
     constexpr Color kEdge{24, 24, 36}, kHair{58, 36, 22}, kSkin{226, 176, 132};
     Image img(size, size);
-    double swing = stride ? 4 : -4;
-    img.fillEllipse(c + swing, c - 6.5, 3.4, 2.6, kEdge);
-    img.fillEllipse(c - swing, c + 6.5, 3.4, 2.6, kEdge);
-    img.fillEllipse(c + swing, c - 6.5, 2.4, 1.6, kSkin);
-    img.fillEllipse(c - swing, c + 6.5, 2.4, 1.6, kSkin);
-    img.fillEllipse(c - 1, c, 5, 8.6, kEdge);
-    img.fillEllipse(c - 1, c, 4, 7.6, shirt);
-    img.fillCircle(c + 1.5, c, 4.2, kEdge);
-    img.fillCircle(c + 1.5, c, 3.3, kHair);
+    double swing = (stride ? 4 : -4) * k;
+    img.fillEllipse(c + swing, c - 6.5 * k, 3.4 * k, 2.6 * k, kEdge);
+    img.fillEllipse(c - swing, c + 6.5 * k, 3.4 * k, 2.6 * k, kEdge);
+    img.fillEllipse(c + swing, c - 6.5 * k, 2.4 * k, 1.6 * k, kSkin);
+    img.fillEllipse(c - swing, c + 6.5 * k, 2.4 * k, 1.6 * k, kSkin);
+    img.fillEllipse(c - k, c, 5 * k + 0.5, 8.6 * k + 0.5, kEdge);
+    img.fillEllipse(c - k, c, 4 * k, 7.6 * k, shirt);
+    img.fillCircle(c + 1.5 * k, c, 4.2 * k + 0.4, kEdge);
+    img.fillCircle(c + 1.5 * k, c, 3.3 * k, kHair);
     return img;
 }
 

@@ -23,8 +23,10 @@ inline constexpr double kInner = 115.5;    // the infield's edge, from the spine
 inline constexpr double kOuter = 179.5;    // the running surface's outer edge
 inline constexpr double kEdgeWidth = 4;    // the white edges, outside the surface
 
-// The runner is a disc this many pixels about its position, whichever way it faces.
-inline constexpr int kRunnerRadius = 10;
+// The runner is a disc this many pixels about its position, whichever way it
+// faces: small enough that a runner can pass one standing in the middle of the
+// lane, which it must to reach its own mark.
+inline constexpr int kRunnerRadius = 8;
 
 // The start mask lies behind the drawn line and ends one pixel short of a
 // runner on its mark (x = 542), so the first step off the mark touches it.

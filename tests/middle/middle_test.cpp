@@ -324,7 +324,8 @@ TEST_F(Middle, WallStopsTheRunnerUntilTheWayAheadIsClear) {
 
     // Right against the wall, no speed value sets it going until it is turned.
     r->x = 400;
-    r->y = 808;  // its lowest row is 818, the last of the running surface
+    const double against = 818 - track::kRunnerRadius;  // lowest row 818, the surface's last
+    r->y = against;
     r->setDirection(270);
     s().stoppedP1 = 1;
     s().currentspeedP1 = 10;
@@ -333,7 +334,7 @@ TEST_F(Middle, WallStopsTheRunnerUntilTheWayAheadIsClear) {
         EXPECT_NEAR(s().currentspeedP1, 10 - 0.03 * n, 1e-9);  // frame by frame
         EXPECT_EQ(s().stoppedP1, 1);
     }
-    EXPECT_EQ(r->y, 808);
+    EXPECT_EQ(r->y, against);
     EXPECT_EQ(r->speed, 0);
     pressArrow(1, Arrow::Right);
     pressArrow(1, Arrow::Right);  // along the straight: one pixel ahead is clear
@@ -377,6 +378,31 @@ TEST_F(Middle, RunnersBlockEachOtherButAWaitingRunnerKeepsWaiting) {
     h->a.step(40);
     EXPECT_EQ(s().stoppedP1, 0);
     EXPECT_GT(r1->x, 400);
+}
+
+TEST_F(Middle, ARunnerSlipsPastOneStandingMidLaneOnItsMark) {
+    enter(2);
+    // Player 1 comes to its mark in the middle of the top straight's lane.
+    auto running = [&](int player, double x, double y) {
+        Entity* r = runner(player);
+        r->x = x;
+        r->y = y;
+        r->setDirection(180);
+        r->speed = 1;
+        playerFields(s(), player).stopped = 0;
+    };
+    running(1, 560, 491);
+    for (int n = 0; n < 40 && s().readyP1 == 0; ++n) h->a.step();
+    ASSERT_EQ(s().readyP1, 1);
+    ASSERT_EQ(runner(1)->y, 491);
+    // Player 2 keeps to the outer edge and passes it, clear of both.
+    running(2, 590, 472);
+    for (int n = 0; n < 200 && s().readyP2 == 0; ++n) {
+        h->a.step();
+        ASSERT_NE(s().stoppedP2, 1) << "blocked at " << runner(2)->x;
+    }
+    EXPECT_EQ(s().readyP2, 1);
+    EXPECT_EQ(s().eventstate, 1);
 }
 
 // The whole race, one player, from the first tap to the result buttons.
