@@ -2,12 +2,14 @@
 // and the finish.
 #include "middle/middle.h"
 
-#include "platform/gfx/draw_list.h"
-#include "platform/runtime/angles.h"
-#include "platform/runtime/kinds.h"
+#include <string>
+
 #include "middle/middle_screen.h"
 #include "middle/steering.h"
 #include "middle/track_art.h"
+#include "platform/gfx/draw_list.h"
+#include "platform/runtime/angles.h"
+#include "platform/runtime/kinds.h"
 #include "shell/game.h"
 #include "shell/pause.h"
 #include "sprint/start_procedure.h"

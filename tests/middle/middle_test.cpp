@@ -2,6 +2,7 @@
 // laps, the finish, records and the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -173,6 +174,69 @@ protected:
     std::unique_ptr<Harness> h;
     std::unique_ptr<Driver> d1, d2;
 };
+
+// Where a runner standing at (x, y) would touch the given kind.
+class TrackShapes : public Middle {
+protected:
+    void SetUp() override {
+        enter(1);
+        probe = runner(1);
+    }
+    bool touches(const char* kind, double x, double y) {
+        return h->world().wouldTouch(*probe, x, y, h->game().kind(kind)) != nullptr;
+    }
+    Entity* probe = nullptr;
+    // Every runner centre on the straights' lanes, top and bottom.
+    static constexpr double kTopLane[2] = {460 + track::kRunnerRadius, 523 - track::kRunnerRadius};
+    static constexpr double kBottomLane[2] = {755 + track::kRunnerRadius, 818 - track::kRunnerRadius};
+};
+
+TEST_F(TrackShapes, WallsLeaveTheRunningSurfaceFree) {
+    using namespace track;
+    for (double x = 0; x <= 800; x += 6)
+        for (double y = 440; y <= 840; y += 3) {
+            double d = fromSpine(x + 0.5, y + 0.5);
+            bool wall = touches("obj_1500mTrackOuter", x, y) || touches("obj_1500mTrackInner", x, y);
+            if (d > kInner + kRunnerRadius + 1 && d < kOuter - kRunnerRadius - 1) {
+                EXPECT_FALSE(wall) << "a runner on the surface at " << x << "," << y;
+            } else if (d < kInner + kRunnerRadius - 1 || d > kOuter - kRunnerRadius + 1) {
+                EXPECT_TRUE(wall) << "a runner over an edge at " << x << "," << y;
+            }
+        }
+}
+
+TEST_F(TrackShapes, StraightMasksCoverTheStraightsOnly) {
+    for (double x = 210; x <= 590; x += 5) {
+        for (double y = kBottomLane[0]; y <= kBottomLane[1]; y += 3) {
+            EXPECT_TRUE(touches("obj_1500mTrackBottomMask", x, y)) << x << "," << y;
+            EXPECT_FALSE(touches("obj_1500mTrackTopMask", x, y)) << x << "," << y;
+        }
+        for (double y = kTopLane[0]; y <= kTopLane[1]; y += 3) {
+            EXPECT_TRUE(touches("obj_1500mTrackTopMask", x, y)) << x << "," << y;
+            EXPECT_FALSE(touches("obj_1500mTrackBottomMask", x, y)) << x << "," << y;
+        }
+    }
+    for (double x : {100.0, 700.0})  // the middle of each bend
+        for (double y = 620; y <= 660; y += 5) {
+            EXPECT_FALSE(touches("obj_1500mTrackTopMask", x, y));
+            EXPECT_FALSE(touches("obj_1500mTrackBottomMask", x, y));
+        }
+}
+
+TEST_F(TrackShapes, NoRunnerCrossesALineUntouchedNorTouchesOneWhereItStarts) {
+    for (const char* line : {"obj_1500mStartMask", "obj_1500mFinishMask"}) {
+        EXPECT_FALSE(touches(line, 360, 770)) << line;
+        EXPECT_FALSE(touches(line, 400, 800)) << line;
+    }
+    // Across the whole lane: clear on the mark, touched one pixel off it and
+    // on over 80 pixels, more than any frame's move at twice the frame time.
+    for (double y = kTopLane[0]; y <= kTopLane[1]; ++y) {
+        EXPECT_FALSE(touches("obj_1500mStartMask", 542, y)) << y;
+        for (double x = 541; x >= 461; --x) ASSERT_TRUE(touches("obj_1500mStartMask", x, y)) << x << "," << y;
+    }
+    for (double y = kBottomLane[0]; y <= kBottomLane[1]; ++y)
+        for (double x = 522; x <= 602; ++x) ASSERT_TRUE(touches("obj_1500mFinishMask", x, y)) << x << "," << y;
+}
 
 TEST_F(Middle, SceneCreationSetsTheRaceUp) {
     enter(2);
