@@ -726,7 +726,7 @@ TEST_F(MiddleFinish, WinnerAndBadLuck) {
     EXPECT_EQ(drawn("Laps To Go: 0", 400, 660, 0, {0, 255, 255}), 1);
     EXPECT_EQ(drawn("Laps To Go: 4", 400, 620, 180, {255, 0, 255}), 1);
     int wins = 0;
-    for (const Json& e : events()) wins += e["name"] == "snd_Win";
+    for (const Json& e : events()) wins += e["kind"] == "sound" && e["name"] == "snd_Win";
     EXPECT_EQ(wins, 1);
 }
 
@@ -750,7 +750,7 @@ TEST_F(MiddleFinish, TieShowsRaceTiedToBothWithPlayer1sRecordFlag) {
     }
     for (const Json& e : events()) {
         writes += e["kind"] == "settings";
-        wins += e["name"] == "snd_Win";
+        wins += e["kind"] == "sound" && e["name"] == "snd_Win";
     }
     EXPECT_EQ(tied, 2);
     EXPECT_EQ(newRecord, 2);
