@@ -125,3 +125,56 @@ jump_tap() { echo "tap 400 640"; echo step; }
   full_power; jump_set; jump_tap; echo "step 49"; jump_tap; echo "step 21"; jump_tap; echo "step 20"
   echo "tap-on obj_E3PauseBtn"; echo step; echo "screenshot $out/longjump-1p-paused.png"
 } | "$bin" --headless --data-dir "$data"
+
+# The 1500 m, played live: each frame the runners are looked at and
+# tools/steer-1500m.awk picks the arrow to tap, so this part talks to the game
+# instead of piping a fixed stream into it.
+coproc KAV { "$bin" --headless --data-dir "$data"; }
+send() { printf '%s\n' "$@" >&"${KAV[1]}"; }
+ask() { send "$1"; IFS= read -r reply <&"${KAV[0]}"; }
+shot() { ask "screenshot $out/$1.png"; }
+field() { ask state; [[ $reply =~ \"$1\":(-?[0-9.]+) ]] && echo "${BASH_REMATCH[1]}"; }
+players=1
+# One frame of play; while a player's runner waits at its mark nothing is tapped.
+play() {
+    local st e1 e2=""
+    ask state; st=$reply
+    ask "entities obj_1500mRunnerP1"; e1=$reply
+    if (( players == 2 )); then ask "entities obj_1500mRunnerP2"; e2=$reply; fi
+    local cmds
+    cmds=$(printf '%s\n%s\n%s\n' "$st" "$e1" "$e2" | awk -v players="$players" -f "$repo/tools/steer-1500m.awk")
+    [[ -n $cmds ]] && send "$cmds"
+    send step "release 0" "release 1"
+}
+# Plays (or only waits, with "wait") until the field has the value.
+until_field() { local n=0; while [[ $(field "$1") != "$2" ]] && (( n++ < 4000 )); do
+    if [[ ${3:-} == wait ]]; then send step; else play; fi; done; }
+frames() { local i; for (( i = 0; i < $1; i++ )); do play; done; }
+left1() { send "tap 224 1088" step; }
+left2() { send "tap 224 192" step; }
+
+send "step 125" "tap-on spr_MainMenuBtn1P" step "tap-on obj_BtnEvent4" "step 2"
+shot 1500m-1p-marks
+frames 60; shot 1500m-1p-to-the-mark
+until_field eventstate 2; shot 1500m-1p-ready
+until_field eventstate 3 wait; left1; shot 1500m-1p-false-start
+until_field eventstate 0 wait; until_field eventstate 4; frames 20; shot 1500m-1p-go
+frames 400; shot 1500m-1p-running
+until_field eventstate 6; send step; shot 1500m-1p-new-record
+send "step 120"; shot 1500m-1p-result-buttons
+send "tap-on obj_RestartBtn" step
+until_field readyP1 1; until_field eventstate 2 wait; left1; until_field eventstate 0 wait
+until_field readyP1 1; until_field eventstate 2 wait; left1; send "step 70"; shot 1500m-1p-disqualified
+
+players=2
+send "tap-on obj_MenuBtn" step "tap-on obj_MenuBtn" step "tap-on obj_MainMenuBtn2P" step \
+    "tap-on obj_BtnEvent4" "step 2"
+shot 1500m-2p-marks
+until_field readyP1 1; send step; shot 1500m-2p-waiting
+until_field eventstate 3; shot 1500m-2p-set
+left2; shot 1500m-2p-false-start
+until_field eventstate 0 wait; until_field eventstate 4; frames 500; shot 1500m-2p-running
+until_field eventstate 6; send step; shot 1500m-2p-winner
+send "step 120"; shot 1500m-2p-result-buttons
+send quit
+wait "$KAV_PID" || true

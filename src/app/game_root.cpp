@@ -12,6 +12,7 @@ void composeGame(Game& g, GameParts parts) {
     addShellSprites(parts.sprites);
     addSprintSprites(parts.sprites);
     addFieldSprites(parts.sprites);
+    addMiddleSprites(parts.sprites);
 
     addShellKinds(&g, parts.kinds);
     addSprintKinds(&g, parts.kinds);

@@ -6,7 +6,9 @@
 namespace kav {
 class Game;
 class Kinds;
+class SpriteStore;
 
+void addMiddleSprites(SpriteStore& sprites);
 void addMiddleKinds(Game* g, Kinds& kinds);
 SceneDef middleScene(Game& g);
 

@@ -170,11 +170,11 @@ TEST(Navigation, EveryWayBetweenTheScenes) {
         const char* tap;
         const char* to;
     } ways[] = {
-        // The field events are left through their results only (tests/field).
+        // The events are left through their results or the pause overlay
+        // (tests/field, tests/middle, tests/shell/pause_test.cpp).
         {"spr_MainMenuBtn1P", "rm_EventsMenu"}, {"obj_MenuBtn", "rm_MainMenu"},
         {"obj_MainMenuBtnRecords", "rm_Records"}, {"obj_MenuBtn", "rm_MainMenu"},
-        {"obj_MainMenuBtn2P", "rm_EventsMenu"}, {"obj_BtnEvent4", "rm_Event4"},
-        {"obj_MenuBtn", "rm_EventsMenu"},       {"obj_BtnEvent1", "rm_Event1"},
+        {"obj_MainMenuBtn2P", "rm_EventsMenu"}, {"obj_BtnEvent1", "rm_Event1"},
     };
     for (const auto& w : ways) {
         h.tapOn(w.tap);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "middle/race_driver.h"
 #include "support/harness.h"
 
 namespace kav::test {
@@ -280,6 +281,105 @@ TEST_F(FieldTextFit, LongJumpTwoPlayers) {
     }
     results("obj_E3ContinueBtn");
     inside("results");
+}
+
+// The 1500 m, driven round by steady players.
+class TextFit1500m : public TextFit {
+protected:
+    void enter(int players) {
+        h->enterEvent(players, 4);
+        drivers[0] = std::make_unique<Driver>(*h, 1, players == 2 ? kInsideLine : kMiddleLine);
+        drivers[1] = std::make_unique<Driver>(*h, 2, kOutsideLine);
+    }
+    // One frame of play by each runner that is not waiting at its mark.
+    void drive(int players) {
+        for (int p = 0; p < players; ++p) {
+            double stopped = p == 0 ? h->s().stoppedP1 : h->s().stoppedP2;
+            double ready = p == 0 ? h->s().readyP1 : h->s().readyP2;
+            if (stopped != -1)
+                drivers[p]->touch(p);
+            else if ((h->s().eventstate == 0 && ready == 0) || h->s().eventstate >= 4)
+                drivers[p]->start(p);
+        }
+        h->a.step();
+        for (auto& d : drivers) d->release();
+    }
+    void toMarks(int players) {
+        for (int n = 0; n < 2000 && h->s().eventstate == 0; ++n) drive(players);
+        ASSERT_EQ(h->s().eventstate, 1);
+    }
+    // The start mask's left arrow, from the mark, for player 1 or 2.
+    void leaveMark(int player) {
+        const double* at = padOf(player).at[static_cast<int>(Arrow::Left)];
+        tap(at[0], at[1]);
+    }
+    std::unique_ptr<Driver> drivers[2];
+};
+
+TEST_F(TextFit1500m, OnePlayerInEveryPhase) {
+    enter(1);
+    h->a.step();
+    inside("marks");
+    toMarks(1);
+    inside("settling");
+    until(2);
+    inside("ready");
+    until(3);
+    inside("set");
+    leaveMark(1);
+    ASSERT_EQ(h->s().falsestartsP1, 1);
+    inside("false start");
+    until(0);
+    toMarks(1);
+    until(2);
+    leaveMark(1);
+    ASSERT_EQ(h->s().falsestartsP1, 2);
+    inside("disqualified");
+    h->a.step(60);
+    inside("disqualified, buttons");
+    h->tapOn("obj_RestartBtn");
+    toMarks(1);
+    until(4);
+    inside("go");
+    for (int n = 0; n < 3000 && h->s().eventstate != 6; ++n) drive(1);
+    ASSERT_EQ(h->s().eventstate, 6);
+    h->a.step();
+    inside("finished, new record");
+}
+
+TEST_F(TextFit1500m, TwoPlayersInEveryPhase) {
+    dir.write("settings.ini", "[Records]\nEvent4=3723004.6\n");
+    h = std::make_unique<Harness>(dir.path());
+    enter(2);
+    for (int n = 0; n < 2000 && h->s().readyP1 == 0; ++n) drive(1);
+    inside("waiting for the other player");
+    toMarks(2);
+    until(2);
+    inside("ready");
+    until(3);
+    inside("set");
+    leaveMark(2);
+    ASSERT_EQ(h->s().falsestartsP2, 1);
+    inside("false start at the top");
+    until(0);
+    toMarks(2);
+    until(2);
+    leaveMark(2);
+    ASSERT_EQ(h->s().falsestartsP2, 2);
+    inside("disqualified at the top");
+    h->a.step(60);
+    h->tapOn("obj_RestartBtn");
+    h->s().event4record = 1000;  // no finish beats it: both see the stored record
+    toMarks(2);
+    until(5);
+    for (int n = 0; n < 100; ++n) drive(2);
+    inside("running");
+    for (int n = 0; n < 3000 && h->s().eventstate != 6; ++n) drive(2);
+    ASSERT_EQ(h->s().eventstate, 6);
+    h->a.step();
+    inside("winner, bad luck and the record");
+    h->a.step(120);
+    inside("result buttons");
 }
 
 }  // namespace
