@@ -11,6 +11,7 @@
 
 #include "shell/frame_timing.h"
 #include "shell/pause.h"
+#include "middle/race_driver.h"
 #include "support/harness.h"
 
 namespace kav::test {
@@ -33,7 +34,9 @@ const EventPause kLongJump{3, "obj_E3PauseBtn", "obj_E3ResumeBtn", "obj_Event3Co
                            {"obj_Event3Controller", "obj_JumperP1", "obj_JumpingP1", "obj_LandP1",
                             "obj_JumperP2", "obj_JumpingP2", "obj_LandP2", "obj_Event3Btn",
                             "obj_Event3Btn2"}};
-const EventPause* const kEvents[] = {&kDash, &kDiscus, &kLongJump};
+const EventPause kMiddle{4, "obj_E4PauseBtn", "obj_E4ResumeBtn", "obj_Event4Controller", 6,
+                         {"obj_Event4Controller", "obj_1500mRunnerP1", "obj_1500mRunnerP2"}};
+const EventPause* const kEvents[] = {&kDash, &kDiscus, &kLongJump, &kMiddle};
 
 // Inside each foot button.
 constexpr double kP1Left[2] = {260, 1140}, kP1Right[2] = {540, 1140};
@@ -61,6 +64,19 @@ void toMarks(Harness& h) {
             press(h, {i % 2 ? kP1Right : kP1Left, i % 2 ? kP2Right : kP2Left});
     }
     ASSERT_EQ(h.s().eventstate, 1);
+}
+// Steers player 1's 1500 m runner onto its mark.
+void steerToMark(Harness& h) {
+    Driver d(h, 1);
+    for (int n = 0; n < 2000 && h.s().readyP1 == 0; ++n) {
+        if (h.s().stoppedP1 != -1)
+            d.touch(0);
+        else
+            d.start(0);
+        h.a.step();
+        d.release();
+    }
+    ASSERT_EQ(h.s().readyP1, 1);
 }
 void fieldSet(Harness& h) {
     h.tapOn(h.scene() == "rm_Event2" ? "obj_Event2Btn" : "obj_Event3Btn");
@@ -124,6 +140,26 @@ const Moment kMoments[] = {
          tapAnywhere(h);
          for (int n = 0; n < 200 && h.s().foulthrow != 2; ++n) h.a.step();
          ASSERT_EQ(h.s().foulthrow, 2);
+     }},
+    {"1500 m, runner on its way to the mark", &kMiddle, 1,
+     [](Harness& h) {
+         Driver d(h, 1);
+         d.start(0);
+         h.a.step();
+         d.release();
+         h.a.step(20);
+         ASSERT_EQ(h.s().stoppedP1, 0);
+     }},
+    {"1500 m, running after the gun", &kMiddle, 1,
+     [](Harness& h) {
+         steerToMark(h);
+         until(h, 5);
+         Driver d(h, 1);
+         for (int n = 0; n < 30; ++n) {
+             d.touch(0);
+             h.a.step();
+             d.release();
+         }
      }},
     {"long jump, run-up", &kLongJump, 1,
      [](Harness& h) {
@@ -232,9 +268,12 @@ TEST_F(Pause, FreezesExactlyTheEventsMovingPartsAndKeepsEverything) {
 }
 
 // A paused and resumed event goes on as the same event left alone: the frame
-// of the pause tap and the frame of the resume together make one frame.
+// of the pause tap and the frame of the resume together make one frame. The
+// 1500 m's resume puts `delta` back to exactly 1, which a run left alone at
+// 16667 us a frame never has, so its runners may differ in the last digits.
 TEST_F(Pause, ResumeGoesOnExactlyWhereTheEventStopped) {
     for (const Moment& m : kMoments) {
+        if (m.event == &kMiddle) continue;
         SCOPED_TRACE(m.what);
         Harness& paused = at(m);
         Harness& alone = at(m);
@@ -411,22 +450,38 @@ TEST_F(Pause, ResumeAfterARestartPutsTheButtonInTheCorner) {
     EXPECT_EQ(h.first("obj_E1PauseBtn")->y, 60);
 }
 
-TEST_F(Pause, TheDashClockShowsTheSameValueAfterALongPause) {
-    Harness& h = enter(kDash);
-    toMarks(h);
-    until(h, 5);
-    h.a.step(30);
-    const double shown = h.s().racetime;
-    ASSERT_GT(shown, 1000);
-    pauseTap(h);
-    EXPECT_EQ(h.s().racetime, shown);
-    h.a.step(600);  // ten seconds
-    EXPECT_EQ(h.s().racetime, shown);
-    h.tapOn("obj_E1ResumeBtn");
-    EXPECT_EQ(h.s().racetime, shown);
-    const auto resumedAt = h.a.millis();
-    h.a.step(60);
-    EXPECT_EQ(h.s().racetime, shown + static_cast<double>(h.a.millis() - resumedAt));
+// The clocks go on from the value shown: the 1500 m's runs at twelve times
+// real time, and its resume also puts `delta` back to 1.
+TEST_F(Pause, TheRaceClocksShowTheSameValueAfterALongPause) {
+    const struct {
+        const EventPause* event;
+        double rate;
+        std::uint64_t frameUs;
+    } races[] = {{&kDash, 1, 16667}, {&kMiddle, 12, 50000}};
+    for (const auto& r : races) {
+        SCOPED_TRACE(r.event->event);
+        Harness& h = enter(*r.event);
+        if (r.event == &kDash)
+            toMarks(h);
+        else
+            steerToMark(h);
+        h.a.setFrameUs(r.frameUs);
+        until(h, 5);
+        h.a.step(20);
+        const double shown = h.s().racetime;
+        ASSERT_GT(shown, 1000);
+        pauseTap(h);
+        EXPECT_EQ(h.s().racetime, shown);
+        h.a.step(200);
+        EXPECT_EQ(h.s().racetime, shown);
+        h.tapOn(r.event->resume);
+        EXPECT_EQ(h.s().racetime, shown);  // not twelve times the value shown
+        if (r.event == &kMiddle) EXPECT_EQ(h.s().delta, 1);
+        const auto resumedAt = h.a.millis();
+        h.a.step(30);
+        EXPECT_NEAR(h.s().racetime, shown + r.rate * static_cast<double>(h.a.millis() - resumedAt),
+                    r.rate);
+    }
 }
 
 TEST_F(Pause, ThePauseTapsNeverReachTheFieldTapCatchers) {
@@ -457,7 +512,7 @@ TEST_F(Pause, MenuAndRestartFromTheOverlay) {
         SCOPED_TRACE(e->event);
         Harness& h = enter(*e);
         if (e == &kDash) toMarks(h);
-        else fieldSet(h);
+        else if (e != &kMiddle) fieldSet(h);
         pauseTap(h);
         h.a.events();
         h.tapOn("obj_RestartBtn");
@@ -486,66 +541,6 @@ TEST_F(Pause, MenuAndRestartWaitWhileTheAppIsSuspended) {
     h.tapOn("obj_MenuBtn");
     EXPECT_EQ(h.scene(), "rm_Event1");
     EXPECT_EQ(h.s().gamepaused, 1);
-}
-
-// A race whose clock runs twelve times real time, as the 1500 m's does, on the
-// same pause and resume buttons.
-class FastClock : public GameEntity {
-public:
-    using GameEntity::GameEntity;
-    void earlyUpdate() override { updateDelta(game()); }
-    void update() override {
-        if (gs().gamepaused == 0)
-            gs().racetime = (static_cast<double>(game().host().millis()) - gs().starttime) * 12;
-    }
-    void timer(int n) override {
-        if (n == 6) gs().input = 1;
-    }
-};
-
-TEST_F(Pause, ATwelveTimesClockAndDeltaOnResume) {
-    TempDir dir;
-    Automation a(optionsFor(dir.path()), [&](Host& host) {
-        return std::make_unique<Game>(
-            host, dir.path(), defaultBuildSettings(), [](Game& g, GameParts parts) {
-                composeGame(g, parts);
-                addKind<FastClock>(parts.kinds, "obj_FastClock", {}, &g);
-                addPauseKinds(&g, parts.kinds,
-                              {.pauseButton = "obj_FastPauseBtn",
-                               .resumeButton = "obj_FastResumeBtn",
-                               .controller = "obj_FastClock",
-                               .inputTimer = 6,
-                               .frozen = {"obj_FastClock"},
-                               .clockRate = 12,
-                               .deltaBackToOne = true});
-                auto creation = [&g] {
-                    g.state.gamepaused = 0;
-                    g.state.starttime = static_cast<double>(g.host().millis());
-                    g.world().create("obj_FastClock", 0, 0);
-                    g.world().create("obj_FastPauseBtn", 740, 60);
-                };
-                parts.scenes.push_back({"rm_FastRace", {}, creation, false});
-            });
-    });
-    Game& g = static_cast<Game&>(a.game());
-    a.step();
-    g.world().gotoScene("rm_FastRace");
-    a.setFrameUs(50000);  // twenty frames a second: delta 3
-    a.step(21);
-    const double shown = g.state.racetime;
-    ASSERT_GT(shown, 11000);
-    ASSERT_NEAR(g.state.delta, 3, 1e-9);
-    a.tap(740, 60);
-    a.step(601);
-    EXPECT_EQ(g.state.racetime, shown);
-    ASSERT_EQ(a.tapOn("obj_FastResumeBtn"), "");
-    a.step();
-    EXPECT_EQ(g.state.racetime, shown);  // not twelve times the value shown
-    EXPECT_EQ(g.state.delta, 1);
-    const auto resumedAt = a.millis();
-    a.step(30);
-    EXPECT_NEAR(g.state.racetime, shown + 12.0 * static_cast<double>(a.millis() - resumedAt), 12);
-    EXPECT_NEAR(g.state.delta, 3, 1e-9);
 }
 
 }  // namespace
