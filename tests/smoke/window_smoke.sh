@@ -224,7 +224,9 @@ paused() { [[ "$(colour_at 578 1120)" == brown && "$(colour_at 400 700)" == blac
 click 400 560   # "1 Player"
 wait_screen events "from the main menu, a click on \"1 Player\""
 click 400 420   # "100m Dash"
-sleep 0.5
+for _ in $(seq 1 100); do [[ "$(screen)" == other ]] && break; sleep 0.1; done
+[[ "$(screen)" == other ]] || fail "a click on \"100m Dash\" left the events menu up"
+sleep 0.3
 paused && fail "the 100 m shows the pause overlay before any pause"
 xdotool windowminimize "$wid"
 wait_map IsUnMapped
@@ -236,7 +238,7 @@ paused || fail "restored after a minimise, the 100 m is not paused ($(colour_at 
 sleep 1
 paused || fail "the paused 100 m resumed by itself"
 click 638 1180  # Resume
-sleep 0.5
+for _ in $(seq 1 50); do paused || break; sleep 0.1; done
 paused && fail "a click on Resume left the pause overlay up"
 
 # A polite stop must end the game cleanly and promptly, also while it sleeps.
