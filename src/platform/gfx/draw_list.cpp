@@ -25,6 +25,26 @@ DrawCall& DrawList::push() {
     return c;
 }
 
+bool DrawList::sameAs(const DrawList& o) const {
+    if (count_ != o.count_ || surfaceW != o.surfaceW || surfaceH != o.surfaceH ||
+        !(cameras[0] == o.cameras[0]) || !(cameras[1] == o.cameras[1]))
+        return false;
+    for (std::size_t i = 0; i < count_; ++i)
+        if (!(calls_[i] == o.calls_[i])) return false;
+    return true;
+}
+
+void DrawList::copyFrom(const DrawList& o) {
+    if (this == &o) return;
+    surfaceW = o.surfaceW;
+    surfaceH = o.surfaceH;
+    cameras[0] = o.cameras[0];
+    cameras[1] = o.cameras[1];
+    if (calls_.size() < o.count_) calls_.resize(o.count_);
+    for (std::size_t i = 0; i < o.count_; ++i) calls_[i] = o.calls_[i];
+    count_ = o.count_;
+}
+
 DrawCall& Canvas::push(DrawOp op, Color c, double alpha) {
     DrawCall& d = list_.push();
     d.op = op;
@@ -34,7 +54,7 @@ DrawCall& Canvas::push(DrawOp op, Color c, double alpha) {
     return d;
 }
 
-void Canvas::text(double x, double y, const std::string& s, Font f, Color c, HAlign h,
+void Canvas::text(double x, double y, std::string_view s, Font f, Color c, HAlign h,
                   VAlign v, double angle, double alpha) {
     DrawCall& d = push(DrawOp::Text, c, alpha);
     d.v[0] = x;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/color.h"
@@ -28,6 +29,7 @@ inline const char* cameraName(CameraId c) { return c == CameraId::Main ? "main" 
 
 struct Rect {
     double left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
 };
 
 // A camera as the rasteriser needs it: a source on the canvas, a port on the
@@ -36,6 +38,7 @@ struct CameraView {
     bool visible = false;
     Rect source;
     Rect port;
+    bool operator==(const CameraView&) const = default;
 };
 
 struct DrawCall {
@@ -61,6 +64,8 @@ struct DrawCall {
     // gauge
     double amount = 0;  // 0..100
     FillFrom fillFrom = FillFrom::Left;
+
+    bool operator==(const DrawCall&) const = default;
 };
 
 class DrawList {
@@ -69,6 +74,10 @@ public:
     DrawCall& push();
     std::size_t size() const { return count_; }
     const DrawCall& operator[](std::size_t i) const { return calls_[i]; }
+    // Same calls, cameras and surface: the same pixels.
+    bool sameAs(const DrawList& o) const;
+    // A copy that keeps this list's storage, so a steady frame allocates nothing.
+    void copyFrom(const DrawList& o);
 
     int surfaceW = 800, surfaceH = 1280;
     CameraView cameras[2];
@@ -85,7 +94,7 @@ public:
     explicit Canvas(DrawList& list) : list_(list) {}
     void setCamera(CameraId c) { camera_ = c; }
 
-    void text(double x, double y, const std::string& s, Font f, Color c,
+    void text(double x, double y, std::string_view s, Font f, Color c,
               HAlign h = HAlign::Center, VAlign v = VAlign::Top, double angle = 0,
               double alpha = 1);
     // Corner to corner, both corners inclusive.
@@ -114,7 +123,7 @@ private:
 class TextMeasure {
 public:
     virtual ~TextMeasure() = default;
-    virtual void measure(Font f, const std::string& text, int& w, int& h) = 0;
+    virtual void measure(Font f, std::string_view text, int& w, int& h) = 0;
 };
 
 }  // namespace kav

@@ -26,16 +26,71 @@ FontCache::FontCache(const std::string& ttfPath) {
                                      std::to_string(size) + " px: " + why);
         }
         TTF_SetFontHinting(fonts_[i], TTF_HINTING_MONO);
+        // Clock glyphs of one fixed advance, any run of them exactly that many
+        // advances wide (no kerning, no fractional advance), let the atlas
+        // stand in for renders of clocks and scores.
+        int adv = -1;
+        bool fixed = true;
+        for (char ch : std::string_view(kAtlasChars)) {
+            int minx, maxx, miny, maxy, a;
+            if (TTF_GlyphMetrics32(fonts_[i], static_cast<Uint32>(ch), &minx, &maxx, &miny, &maxy, &a) != 0 ||
+                minx < 0 || maxx > a || (adv >= 0 && a != adv))
+                fixed = false;
+            adv = a;
+        }
+        std::string runs = kAtlasChars;
+        for (char a : std::string_view(kAtlasChars))
+            for (char b : std::string_view(kAtlasChars)) runs += {a, b, a};
+        int w = 0, h = 0;
+        if (fixed && adv > 0 && TTF_SizeUTF8(fonts_[i], runs.c_str(), &w, &h) == 0 &&
+            w == adv * static_cast<int>(runs.size())) {
+            advance_[i] = adv;
+            height_[i] = h;
+        }
     }
 }
 
 FontCache::~FontCache() {
     for (Entry& e : lru_) SDL_DestroyTexture(e.tex.texture);
+    for (AtlasEntry& a : atlases_) SDL_DestroyTexture(a.atlas.texture);
     for (TTF_Font* f : fonts_) TTF_CloseFont(f);
     TTF_Quit();
 }
 
-void FontCache::measure(Font f, const std::string& text, int& w, int& h) {
+bool FontCache::fromAtlas(Font f, std::string_view text) const {
+    if (advance_[static_cast<int>(f)] == 0) return false;
+    for (char ch : text)
+        if (std::string_view(kAtlasChars).find(ch) == std::string_view::npos) return false;
+    return true;
+}
+
+FontCache::Atlas FontCache::atlas(SDL_Renderer* r, Font f) {
+    for (const AtlasEntry& a : atlases_)
+        if (a.renderer == r && a.font == f) return a.atlas;
+    AtlasEntry e{r, f, {}};
+    int i = static_cast<int>(f);
+    if (advance_[i] > 0) {
+        std::string all = kAtlasChars;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(fonts_[i], all.c_str(), SDL_Color{255, 255, 255, 255});
+        if (s && s->w == advance_[i] * static_cast<int>(all.size())) {
+            if (SDL_Texture* t = SDL_CreateTextureFromSurface(r, s)) {
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+                e.atlas = {t, advance_[i], s->h};
+            }
+        }
+        if (s) SDL_FreeSurface(s);
+    }
+    atlases_.push_back(e);
+    return e.atlas;
+}
+
+void FontCache::measure(Font f, std::string_view text, int& w, int& h) {
+    if (int i = static_cast<int>(f); !text.empty() && fromAtlas(f, text)) {
+        w = advance_[i] * static_cast<int>(text.size());
+        h = height_[i];
+        return;
+    }
     scratch_.assign(1, static_cast<char>(f));
     scratch_ += text;
     auto it = sizes_.find(scratch_);
@@ -44,7 +99,7 @@ void FontCache::measure(Font f, const std::string& text, int& w, int& h) {
         h = it->second.second;
         return;
     }
-    if (TTF_SizeUTF8(fonts_[static_cast<int>(f)], text.c_str(), &w, &h) != 0) w = h = 0;
+    if (TTF_SizeUTF8(fonts_[static_cast<int>(f)], scratch_.c_str() + 1, &w, &h) != 0) w = h = 0;
     // Layout measures strings that change every frame (clocks, distances).
     if (sizes_.size() >= kMeasureLimit) sizes_.clear();
     sizes_.emplace(scratch_, std::make_pair(w, h));
@@ -91,6 +146,14 @@ void FontCache::releaseTextures(SDL_Renderer* r) {
         SDL_DestroyTexture(it->tex.texture);
         index_.erase(std::string_view(it->key));
         it = lru_.erase(it);
+    }
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        if (it->renderer != r) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->atlas.texture);
+        it = atlases_.erase(it);
     }
 }
 

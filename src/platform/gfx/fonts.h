@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/gfx/draw_list.h"
 
@@ -33,7 +34,19 @@ public:
     // Pixel size each game font is drawn at.
     static int pixelSize(Font f);
 
-    void measure(Font f, const std::string& text, int& w, int& h) override;
+    void measure(Font f, std::string_view text, int& w, int& h) override;
+
+    // The clocks' glyphs of a font side by side, one advance apart, for a
+    // face whose glyphs all share that advance: a string of them drawn
+    // glyph by glyph from here has the very pixels of its own render, with no
+    // render and no texture per new string. Null when the font cannot.
+    struct Atlas {
+        SDL_Texture* texture = nullptr;
+        int advance = 0, h = 0;
+    };
+    Atlas atlas(SDL_Renderer* r, Font f);
+    // Can text be drawn from the atlas: only its glyphs, in a fixed-advance face.
+    bool fromAtlas(Font f, std::string_view text) const;
 
     // White text for renderer r, kept until it falls out of the recently-used
     // window. Null texture for empty text or when SDL fails.
@@ -43,6 +56,8 @@ public:
     void releaseTextures(SDL_Renderer* r);
     std::size_t textureCount() const { return lru_.size(); }
 
+    // What clocks, distances and scores are written with.
+    static constexpr const char* kAtlasChars = " 0123456789:.-'\"m";
     static constexpr std::size_t kMeasureLimit = 4096;
     static constexpr std::size_t kTextureLimit = 512;
 
@@ -53,7 +68,16 @@ private:
         TextTexture tex;
     };
 
+    struct AtlasEntry {
+        SDL_Renderer* renderer = nullptr;
+        Font font = Font::J12;
+        Atlas atlas;
+    };
+
     TTF_Font* fonts_[kFontCount] = {};
+    int advance_[kFontCount] = {};  // 0 where the glyphs' advances differ
+    int height_[kFontCount] = {};
+    std::vector<AtlasEntry> atlases_;
     std::unordered_map<std::string, std::pair<int, int>> sizes_;
     std::list<Entry> lru_;  // most recent first
     // Views into the entries' keys, which list nodes keep in place.

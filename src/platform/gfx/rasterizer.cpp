@@ -45,6 +45,44 @@ Rasterizer::~Rasterizer() {
 }
 
 void Rasterizer::render(const DrawList& list, bool clearFirst) {
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    if (clearFirst) {
+        skipped_ = kept_ == Kept::Base && target == keptTarget_ && keptBase_.sameAs(list);
+        if (skipped_) return;
+        draw(list, true);
+        keptBase_.copyFrom(list);
+        keptTarget_ = target;
+        kept_ = Kept::Base;
+        return;
+    }
+    if (skipped_) {
+        // The kept frame is under what is drawn next: nothing may blend twice.
+        draw(keptBase_, true);
+        skipped_ = false;
+    }
+    draw(list, false);
+    kept_ = Kept::BaseOver;
+}
+
+bool Rasterizer::renderFrame(const DrawList& base, const DrawList* over) {
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    bool same = target == keptTarget_ && keptBase_.sameAs(base) &&
+                (over ? kept_ == Kept::BaseOver && keptOver_.sameAs(*over) : kept_ == Kept::Base);
+    skipped_ = false;
+    if (same) return false;
+    draw(base, true);
+    keptBase_.copyFrom(base);
+    keptTarget_ = target;
+    kept_ = Kept::Base;
+    if (over) {
+        draw(*over, false);
+        keptOver_.copyFrom(*over);
+        kept_ = Kept::BaseOver;
+    }
+    return true;
+}
+
+void Rasterizer::draw(const DrawList& list, bool clearFirst) {
     SDL_RenderSetClipRect(r_, nullptr);
     if (clearFirst) {
         SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -289,6 +327,31 @@ void Rasterizer::sprite(const DrawCall& c) {
 }
 
 void Rasterizer::text(const DrawCall& c) {
+    double a = fold(c.angle);
+    if (near(view_.kx, 1) && near(view_.ky, 1) && (near(a, 0) || near(a, 360)) && !c.text.empty() &&
+        fonts_.fromAtlas(c.font, c.text)) {
+        FontCache::Atlas at = fonts_.atlas(r_, c.font);
+        if (at.texture) {
+            double ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);
+            double w = static_cast<double>(at.advance) * static_cast<double>(c.text.size()), h = at.h;
+            double l = ax - (c.halign == HAlign::Center ? w / 2 : c.halign == HAlign::Right ? w : 0);
+            double t = ay - (c.valign == VAlign::Middle ? h / 2 : c.valign == VAlign::Bottom ? h : 0);
+            // Whole advances from one snapped corner: the string's own render
+            // lands on the same pixels.
+            SDL_Rect dst = snapRect(l, t, l + at.advance, t + h);
+            SDL_SetTextureColorMod(at.texture, color_.r, color_.g, color_.b);
+            SDL_SetTextureAlphaMod(at.texture, color_.a);
+            for (char ch : c.text) {
+                if (ch != ' ') {
+                    auto i = std::string_view(FontCache::kAtlasChars).find(ch);
+                    SDL_Rect src{static_cast<int>(i) * at.advance, 0, at.advance, at.h};
+                    SDL_RenderCopy(r_, at.texture, &src, &dst);
+                }
+                dst.x += at.advance;
+            }
+            return;
+        }
+    }
     TextTexture tt = fonts_.texture(r_, c.font, c.text);
     if (!tt.texture) return;
     double ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);

@@ -22,7 +22,15 @@ public:
 
     // Draws onto the renderer's current target, list.surfaceW x list.surfaceH
     // pixels, cleared to black first unless drawing over what is there.
+    // A cleared frame whose list equals the one last drawn alone onto the same
+    // target leaves the target as it is; a list drawn over it then draws the
+    // kept frame again first.
     void render(const DrawList& list, bool clearFirst = true);
+    // A frame and what is drawn over it; false when the target already held
+    // exactly these pixels and nothing was drawn.
+    bool renderFrame(const DrawList& base, const DrawList* over);
+    // The target's pixels can no longer be trusted (lost, resized, drawn on).
+    void forget() { kept_ = Kept::None; }
 
 private:
     // Canvas to surface for the camera being drawn.
@@ -56,7 +64,15 @@ private:
     SDL_Texture* spriteTexture(SpriteId id, int frame);
     bool thin(double w) const;
 
+    void draw(const DrawList& list, bool clearFirst);
+    enum class Kept { None, Base, BaseOver };
+
     SDL_Renderer* r_;
+    // What the target holds, as lists.
+    Kept kept_ = Kept::None;
+    bool skipped_ = false;  // the last cleared frame was left as it was
+    SDL_Texture* keptTarget_ = nullptr;
+    DrawList keptBase_, keptOver_;
     const SpriteStore& sprites_;
     FontCache& fonts_;
     View view_;

@@ -111,13 +111,6 @@ Entity& World::create(const std::string& kind, double x, double y) {
     return create(kinds_.id(kind), x, y);
 }
 
-std::vector<Entity*> World::all(KindId kind) const {
-    std::vector<Entity*> out;
-    for (const auto& e : entities_)
-        if (e->alive() && e->is(kind)) out.push_back(e.get());
-    return out;
-}
-
 Entity* World::nth(KindId kind, int n) const {
     for (const auto& e : entities_)
         if (takesPart(*e) && e->is(kind) && n-- == 0) return e.get();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,63 @@ struct Box {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class World;
+
+// Alive entities of a kind or family, in creation order, read as the range is
+// walked: no list is made. Those created after the range was taken are left
+// out, as are those removed before they are reached.
+class EntityRange {
+public:
+    class iterator {
+    public:
+        using value_type = Entity*;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        Entity* operator*() const { return (*list_)[i_].get(); }
+        iterator& operator++() {
+            ++i_;
+            skip();
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+    private:
+        friend class EntityRange;
+        iterator(const std::vector<std::unique_ptr<Entity>>* list, std::size_t i, std::size_t end,
+                 KindId kind)
+            : list_(list), i_(i), end_(end), kind_(kind) {
+            skip();
+        }
+        void skip() {
+            while (i_ < end_ && !((*list_)[i_]->alive() && (*list_)[i_]->is(kind_))) ++i_;
+        }
+        const std::vector<std::unique_ptr<Entity>>* list_ = nullptr;
+        std::size_t i_ = 0, end_ = 0;
+        KindId kind_ = kNoKind;
+    };
+
+    EntityRange(const std::vector<std::unique_ptr<Entity>>& list, KindId kind)
+        : list_(&list), end_(list.size()), kind_(kind) {}
+    iterator begin() const { return {list_, 0, end_, kind_}; }
+    iterator end() const { return {list_, end_, end_, kind_}; }
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (auto it = begin(); it != end(); ++it) ++n;
+        return n;
+    }
+    bool empty() const { return begin() == end(); }
+
+private:
+    const std::vector<std::unique_ptr<Entity>>* list_;
+    std::size_t end_;
+    KindId kind_;
+};
+
 class World {
 public:
     World(Host& host, Kinds& kinds, const SpriteStore& sprites);
@@ -110,7 +168,7 @@ public:
     Entity& create(KindId kind, double x, double y);
     Entity& create(const std::string& kind, double x, double y);
     // Alive entities of a kind or family, active or not, in creation order.
-    std::vector<Entity*> all(KindId kind) const;
+    EntityRange all(KindId kind) const { return {entities_, kind}; }
     // The first alive, active one, or null.
     Entity* first(KindId kind) const;
     Entity* nth(KindId kind, int n) const;

@@ -1,0 +1,579 @@
+// What a frame costs, scene by scene, beside the least any frame can cost:
+// logic alone, the full frame through the software renderer and the stretch to
+// the display, the empty frame with the same surface and renderer, start-up in
+// both modes, peak memory, heap allocations per frame and a long run's drift.
+// A measurement tool, not a test: it judges nothing.
+#include <SDL.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "middle/race_driver.h"
+#include "state/player_fields.h"
+#include "platform/gfx/rasterizer.h"
+#include "platform/sdl/window.h"
+#include "support/harness.h"
+
+// ---------------------------------------------------------------- counting allocator
+
+namespace {
+std::atomic<unsigned long long> gAllocs{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    gAllocs.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+// Pairs with the malloc above.
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kav::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - t).count();
+}
+
+double monotonicUs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+double peakMb(int who = RUSAGE_SELF) {
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+struct Options {
+    bool quick = false;
+    int displayW = 1080, displayH = 1920;  // a phone's display, stretched to
+};
+
+// ---------------------------------------------------------------- scripted play
+
+// One scene with play that keeps it moving; `input` sets the frame's touches.
+struct Scenario {
+    std::string name;
+    int players = 1;
+    int event = 0;  // 0: the menus
+    std::function<void(test::Harness&, int)> enter;
+    std::function<void(test::Harness&, int frame)> input;
+    std::function<void(test::Harness&)> after;  // releases
+};
+
+constexpr double kP1Left[2] = {260, 1140}, kP1Right[2] = {540, 1140};
+constexpr double kP2Left[2] = {540, 140}, kP2Right[2] = {260, 140};
+
+void releaseAll(test::Harness& h) {
+    for (int p = 0; p < kTouchPoints; ++p) h.a.release(p);
+}
+
+// The discus and the long jump: drag the power slider, press the event's
+// button, tap the field to let go, and go on when asked.
+void fieldPlay(test::Harness& h, int f, int event) {
+    const std::string btn = "obj_Event" + std::to_string(event) + "Btn";
+    const std::string cont = "obj_E" + std::to_string(event) + "ContinueBtn";
+    int k = f % 120;
+    if (k < 20) {
+        double x = 200 + k * 20;
+        if (k == 0)
+            h.a.touch(0, x, 1180);
+        else
+            h.a.drag(0, x, 1180);
+    } else if (k == 20) {
+        h.a.release(0);
+    } else if (k == 30 || k == 90) {
+        if (h.a.tapOn(btn) != "") h.a.tapOn(cont);
+    } else if (k % 15 == 0) {
+        h.a.tap(400, 640);
+    }
+}
+
+std::vector<Scenario> scenarios() {
+    std::vector<Scenario> out;
+    auto menus = [](const char* name, std::function<void(test::Harness&)> go) {
+        Scenario s;
+        s.name = name;
+        s.enter = [go](test::Harness& h, int) { go(h); };
+        s.input = [](test::Harness&, int) {};
+        s.after = [](test::Harness&) {};
+        return s;
+    };
+    out.push_back(menus("main menu (still)", [](test::Harness& h) { h.toMainMenu(); }));
+    out.push_back(menus("events menu (still)", [](test::Harness& h) { h.toEventsMenu(1); }));
+    for (int players : {1, 2}) {
+        Scenario s;
+        s.players = players;
+        s.event = 1;
+        s.name = "100 m " + std::to_string(players) + "P";
+        s.enter = [](test::Harness& h, int p) { h.enterEvent(p, 1); };
+        s.input = [players](test::Harness& h, int f) {
+            if (f % 4) return;
+            bool left = (f / 4) % 2 == 0;
+            h.a.touch(0, left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
+            if (players == 2)
+                h.a.touch(1, left ? kP2Left[0] : kP2Right[0], left ? kP2Left[1] : kP2Right[1]);
+        };
+        s.after = releaseAll;
+        out.push_back(s);
+    }
+    for (int event : {2, 3})
+        for (int players : {1, 2}) {
+            Scenario s;
+            s.players = players;
+            s.event = event;
+            s.name = std::string(event == 2 ? "discus " : "long jump ") + std::to_string(players) + "P";
+            s.enter = [event](test::Harness& h, int p) { h.enterEvent(p, event); };
+            s.input = [event](test::Harness& h, int f) { fieldPlay(h, f, event); };
+            s.after = [](test::Harness&) {};
+            out.push_back(s);
+        }
+    for (int players : {1, 2}) {
+        Scenario s;
+        s.players = players;
+        s.event = 4;
+        s.name = "1500 m " + std::to_string(players) + "P";
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The 1500 m's drivers live beside the harness, so its scenario keeps them.
+struct RacePlay {
+    std::unique_ptr<test::Driver> d1, d2;
+    void setUp(test::Harness& h, int players) {
+        d1 = std::make_unique<test::Driver>(h, 1, players == 2 ? test::kInsideLine : test::kMiddleLine);
+        d2 = std::make_unique<test::Driver>(h, 2, test::kOutsideLine);
+    }
+    void input(test::Harness& h, int players) {
+        int point = 0;
+        for (int player = 1; player <= players; ++player) {
+            test::Driver& d = player == 1 ? *d1 : *d2;
+            PlayerFields me = playerFields(h.s(), player);
+            bool mayStart = (h.s().eventstate == 0 && me.ready == 0) || h.s().eventstate >= 4;
+            if (me.stopped == -1 && mayStart)
+                d.start(point);
+            else if (me.stopped != -1 && d.runner())
+                d.touch(point);
+            ++point;
+        }
+    }
+    void release() {
+        d1->release();
+        d2->release();
+    }
+};
+
+// ---------------------------------------------------------------- the renderer
+
+// The software renderer on a canvas-sized surface, stretched to the display.
+class Screen {
+public:
+    Screen(const SpriteStore& sprites, FontCache& fonts, int sw, int sh, int dw, int dh) {
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+        display_ = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+        SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        raster_ = std::make_unique<Rasterizer>(renderer_, sprites, fonts);
+    }
+    ~Screen() {
+        raster_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(canvas_);
+        SDL_FreeSurface(display_);
+    }
+    void full(const DrawList& list) {
+        raster_->render(list);
+        stretch();
+    }
+    void empty() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        stretch();
+    }
+
+private:
+    void stretch() {
+        SDL_RenderPresent(renderer_);
+        SDL_BlitScaled(canvas_, nullptr, display_, nullptr);
+    }
+    SDL_Surface* canvas_ = nullptr;
+    SDL_Surface* display_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Rasterizer> raster_;
+};
+
+// ---------------------------------------------------------------- one scene
+
+struct SceneFigures {
+    std::string name, endScene;
+    double logicUs = 0, fullUs = 0, floorUs = 0;
+    double allocsPerFrame = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts) {
+    test::TempDir dir;
+    test::Harness h(dir.path(), o.displayW, o.displayH);
+    RacePlay race;
+    if (sc.event == 4) {
+        h.enterEvent(sc.players, 4);
+        race.setUp(h, sc.players);
+    } else {
+        sc.enter(h, sc.players);
+    }
+    World& w = h.world();
+    Screen screen(w.sprites(), fonts, w.surfaceW(), w.surfaceH(), o.displayW, o.displayH);
+    auto play = [&](int f) {
+        if (sc.event == 4)
+            race.input(h, sc.players);
+        else
+            sc.input(h, f);
+    };
+    auto done = [&]() {
+        if (sc.event == 4)
+            race.release();
+        else
+            sc.after(h);
+    };
+    const int warm = o.quick ? 30 : 240, frames = o.quick ? 60 : 1200;
+    for (int f = 0; f < warm; ++f) {
+        play(f);
+        h.a.step();
+        screen.full(w.drawList());
+        done();
+    }
+    // Logic and full frame in turn, the floor beside each, so that drift in
+    // the machine's speed moves all three alike.
+    std::vector<double> logic, full, floor;
+    unsigned long long allocs = 0;
+    for (int f = warm; f < warm + frames; ++f) {
+        play(f);
+        unsigned long long a0 = gAllocs.load();
+        auto t0 = Clock::now();
+        h.a.step();
+        double lu = since(t0);
+        screen.full(w.drawList());
+        double fu = since(t0);
+        allocs += gAllocs.load() - a0;
+        done();
+        auto t1 = Clock::now();
+        screen.empty();
+        floor.push_back(since(t1));
+        logic.push_back(lu);
+        full.push_back(fu);
+    }
+    SceneFigures r;
+    r.name = sc.name;
+    r.endScene = w.sceneName();
+    r.logicUs = median(logic);
+    r.fullUs = median(full);
+    r.floorUs = median(floor);
+    r.allocsPerFrame = static_cast<double>(allocs) / frames;
+    return r;
+}
+
+// Logic alone in long blocks: a flat line says nothing grows.
+void longRun(const Options& o) {
+    const int total = o.quick ? 5000 : 100000, block = total / 10;
+    test::TempDir dir;
+    test::Harness h(dir.path(), o.displayW, o.displayH);
+    h.enterEvent(2, 4);
+    RacePlay race;
+    race.setUp(h, 2);
+    std::printf("\nlong run: the 1500 m 2P (with its results after), %d frames, logic only\n", total);
+    std::printf("  %-14s %12s %14s\n", "frames", "us/frame", "allocs/frame");
+    for (int b = 0; b < total / block; ++b) {
+        double us = 0;
+        unsigned long long allocs = 0;
+        for (int f = 0; f < block; ++f) {
+            race.input(h, 2);
+            unsigned long long a0 = gAllocs.load();
+            auto t0 = Clock::now();
+            h.a.step();
+            us += since(t0);
+            allocs += gAllocs.load() - a0;
+            race.release();
+        }
+        std::printf("  %6d-%-7d %12.3f %14.3f\n", b * block, (b + 1) * block, us / block,
+                    static_cast<double>(allocs) / block);
+    }
+    std::printf("  ended in %s\n", h.scene().c_str());
+}
+
+// A million-frame soak as the automation mode runs it, no screenshot asked for.
+void soak(const Options& o) {
+    const std::uint64_t n = o.quick ? 20000 : 1000000;
+    std::printf("\nautomation soak (`step %llu` per scene, no draw asked for):\n",
+                static_cast<unsigned long long>(n));
+    for (const char* which : {"main menu", "100 m 2P"}) {
+        test::TempDir dir;
+        test::Harness h(dir.path());
+        if (std::strcmp(which, "main menu") == 0)
+            h.toMainMenu();
+        else
+            h.enterEvent(2, 1);
+        auto t0 = Clock::now();
+        h.a.step(n);
+        double us = since(t0);
+        std::printf("  %-12s %10.0f frames/s  (%s at the end)\n", which, n / us * 1e6,
+                    h.scene().c_str());
+    }
+}
+
+// ---------------------------------------------------------------- start-up, in a child
+
+// The window's game: counts frames, stops the run when it has seen enough,
+// and can play the 100 m by setting the frame's touches itself.
+class TimedGame : public GameInterface {
+public:
+    TimedGame(std::unique_ptr<GameInterface> g, double launchUs, int mode)
+        : g_(std::move(g)), launch_(launchUs), mode_(mode) {}
+    void start() override { g_->start(); }
+    World& world() override { return g_->world(); }
+    void forEachStateField(const std::function<void(const StateField&)>& f) const override {
+        g_->forEachStateField(f);
+    }
+    void frame() override {
+        ++frames_;
+        if (frames_ == 2) {
+            // The first frame has been presented when the second begins.
+            std::printf("first-frame-us %.0f\n", monotonicUs() - launch_);
+            if (mode_ == 0) quit();
+        }
+        if (mode_ != 0) script();
+        g_->frame();
+    }
+
+private:
+    void quit() {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    void cpuMark() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        double cpu = u.ru_utime.tv_sec * 1e6 + u.ru_utime.tv_usec + u.ru_stime.tv_sec * 1e6 +
+                     u.ru_stime.tv_usec;
+        double now = monotonicUs();
+        if (markWall_ > 0)
+            std::printf("core-share %.2f\n", (cpu - markCpu_) / (now - markWall_) * 100);
+        markCpu_ = cpu;
+        markWall_ = now;
+    }
+    // Mode 1: the still main menu; mode 2: a 100 m for one player.
+    void script() {
+        World& w = g_->world();
+        constexpr int kMenu = 140, kSpan = 300;
+        int at = frames_ - kMenu;
+        if (mode_ == 2 && frames_ >= kMenu && frames_ < kMenu + 40) {
+            // Into the 100 m: the one-player button, then the first event.
+            const char* kind = frames_ < kMenu + 20 ? "spr_MainMenuBtn1P" : "obj_BtnEvent1";
+            KindId k = w.kinds().find(kind);
+            Entity* e = k == kNoKind ? nullptr : w.first(k);
+            if (e && (frames_ - kMenu) % 20 == 1)
+                if (auto b = w.box(*e)) tapAt((b->left + b->right) / 2, (b->top + b->bottom) / 2);
+        } else if (mode_ == 2 && frames_ >= kMenu + 40 && frames_ % 4 == 0) {
+            bool left = (frames_ / 4) % 2 == 0;
+            tapAt(left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
+        }
+        if (at == 60) cpuMark();
+        if (at == 60 + kSpan) {
+            cpuMark();
+            std::printf("scene %s\n", w.sceneName().c_str());
+            quit();
+        }
+    }
+    void tapAt(double x, double y) {
+        TouchPoint& t = g_->world().touches[0];
+        t = {true, true, x, y};
+    }
+
+    std::unique_ptr<GameInterface> g_;
+    double launch_;
+    int mode_;
+    int frames_ = 0;
+    double markCpu_ = 0, markWall_ = 0;
+};
+
+int childHeadless(double launch) {
+    test::TempDir dir;
+    test::Harness h(dir.path());
+    h.a.step();
+    std::printf("first-frame-us %.0f\n", monotonicUs() - launch);
+    std::printf("peak-mb %.1f\n", peakMb());
+    return 0;
+}
+
+int childWindow(double launch, int mode) {
+    test::TempDir dir;
+    WindowOptions wo;
+    wo.display = DisplaySize{450, 720};
+    wo.fontPath = KAV_TEST_FONT;
+    std::filesystem::path data = dir.path();
+    int rc = runWindow(wo, [&](Host& host) -> std::unique_ptr<GameInterface> {
+        return std::make_unique<TimedGame>(std::make_unique<Game>(host, data), launch, mode);
+    });
+    std::printf("peak-mb %.1f\n", peakMb());
+    return rc;
+}
+
+struct ChildResult {
+    bool ok = false;
+    double firstFrameMs = 0, peak = 0, coreShare = -1;
+    std::string scene, error;
+};
+
+// Runs this binary again with `what`, from fork to its first frame.
+ChildResult child(const char* self, const std::string& what, const char* renderDriver) {
+    ChildResult r;
+    int fd[2];
+    if (pipe(fd) != 0) return r;
+    double launch = monotonicUs();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd[1], 1);
+        close(fd[0]);
+        if (renderDriver) setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string at = std::to_string(launch);
+        execl(self, self, "--child", what.c_str(), at.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fd[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(fd[0]);
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    r.peak = u.ru_maxrss / 1024.0;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    for (std::size_t p = 0; p < out.size();) {
+        std::size_t e = out.find('\n', p);
+        std::string line = out.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        p = e == std::string::npos ? out.size() : e + 1;
+        if (line.rfind("first-frame-us ", 0) == 0) r.firstFrameMs = std::stod(line.substr(15)) / 1000;
+        if (line.rfind("core-share ", 0) == 0) r.coreShare = std::stod(line.substr(11));
+        if (line.rfind("scene ", 0) == 0) r.scene = line.substr(6);
+    }
+    if (!r.ok) r.error = out.empty() ? "failed" : out;
+    return r;
+}
+
+void startUp(const char* self, const Options& o) {
+    std::printf("\nstart-up (launch of a fresh process to its first frame) and peak memory:\n");
+    const int runs = o.quick ? 1 : 5;
+    auto report = [&](const char* label, const std::string& what, const char* driver) {
+        std::vector<double> ms, mb, share;
+        std::string scene;
+        for (int i = 0; i < runs; ++i) {
+            ChildResult c = child(self, what, driver);
+            if (!c.ok) {
+                std::printf("  %-36s could not run: %s\n", label, c.error.c_str());
+                return;
+            }
+            ms.push_back(c.firstFrameMs);
+            mb.push_back(c.peak);
+            if (c.coreShare >= 0) share.push_back(c.coreShare);
+            scene = c.scene;
+        }
+        std::printf("  %-36s first frame %7.1f ms   peak %6.1f MB", label, median(ms), median(mb));
+        if (!share.empty()) std::printf("   %5.1f %% of a core (%s)", median(share), scene.c_str());
+        std::printf("\n");
+    };
+    report("headless", "headless", nullptr);
+    if (!std::getenv("DISPLAY")) {
+        std::printf("  window: no DISPLAY (run under xvfb-run for the window's figures)\n");
+        return;
+    }
+    report("window, default renderer", "window", nullptr);
+    report("window, software renderer", "window", "software");
+    if (o.quick) return;
+    report("window, still main menu, software", "window-menu", "software");
+    report("window, still main menu, default", "window-menu", nullptr);
+    report("window, 100 m running, software", "window-race", "software");
+    report("window, 100 m running, default", "window-race", nullptr);
+}
+
+}  // namespace
+}  // namespace kav::bench
+
+int main(int argc, char** argv) {
+    using namespace kav::bench;
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        double launch = std::atof(argv[3]);
+        std::string what = argv[2];
+        if (what == "headless") return childHeadless(launch);
+        if (what == "window") return childWindow(launch, 0);
+        if (what == "window-menu") return childWindow(launch, 1);
+        if (what == "window-race") return childWindow(launch, 2);
+        return 2;
+    }
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            o.quick = true;
+        } else {
+            std::fprintf(stderr, "usage: kav_bench [--quick]\n");
+            return 2;
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(0) != 0) return 1;
+
+    char host[256] = "?";
+    gethostname(host, sizeof host);
+    std::printf("kav_bench%s: %ld cores online, display %dx%d\n", o.quick ? " --quick" : "",
+                sysconf(_SC_NPROCESSORS_ONLN), o.displayW, o.displayH);
+
+    kav::FontCache fonts(KAV_TEST_FONT);
+    std::printf("\nper frame, medians (us); full = logic + drawing both cameras + stretch;"
+                " floor = clear + stretch, same surface and renderer\n");
+    std::printf("  %-22s %9s %9s %9s %11s %13s  %s\n", "scene", "logic", "full", "floor",
+                "full/floor", "allocs/frame", "scene at the end");
+    for (const Scenario& sc : scenarios()) {
+        SceneFigures f = measure(sc, o, fonts);
+        std::printf("  %-22s %9.2f %9.1f %9.1f %11.2f %13.2f  %s\n", f.name.c_str(), f.logicUs,
+                    f.fullUs, f.floorUs, f.fullUs / f.floorUs, f.allocsPerFrame, f.endScene.c_str());
+        std::fflush(stdout);
+    }
+    soak(o);
+    longRun(o);
+    std::printf("\npeak resident memory of this run: %.1f MB\n", peakMb());
+    std::fflush(stdout);
+    startUp(argv[0], o);
+    return 0;
+}
