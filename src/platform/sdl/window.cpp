@@ -12,6 +12,7 @@
 #include "platform/gfx/rasterizer.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/key_controls.h"
 #include "platform/sdl/surface_fit.h"
 #include "platform/sdl/touch_input.h"
 #include "platform/sdl/window_host.h"
@@ -72,6 +73,7 @@ private:
 struct Inputs {
     Suspension& suspension;
     TouchInput& touch;
+    KeyControls& keys;
     SurfaceFit& fit;
     OverlayInput& overlays;
 };
@@ -107,6 +109,12 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
         case SDL_FINGERUP:
             if (!overlays.takesFingerUp(ev.tfinger.fingerId)) touch.fingerUp(ev.tfinger.fingerId);
             break;
+        case SDL_KEYDOWN:
+            if (!ev.key.repeat) in.keys.keyDown(ev.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            in.keys.keyUp(ev.key.keysym.sym);
+            break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 in.fit.resize(ev.window.data1, ev.window.data2);
@@ -136,16 +144,18 @@ bool sleepWhileSuspended(WindowHost& host, Inputs& in) {
     return running;
 }
 
-void runFrame(WindowHost& host, TouchInput& touch, GameInterface& game) {
+void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterface& game) {
     host.beginFrame();
+    keys.beforeFrame();
     touch.feed(game.world().touches);
     game.frame();
     host.suspension().frameRan();
 }
 
-// The services' overlays in canvas coordinates, seen as the main camera sees
-// the canvas.
-void drawOverlays(DesktopServices& services, const OverlayFrame& frame, DrawList& list) {
+// The services' overlays and the keys' focus in canvas coordinates, seen as the
+// main camera sees the canvas.
+void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
+                  const std::optional<Box>& focus, DrawList& list) {
     list.clear();
     list.surfaceW = frame.fit.vw;
     list.surfaceH = frame.fit.vh;
@@ -155,6 +165,12 @@ void drawOverlays(DesktopServices& services, const OverlayFrame& frame, DrawList
                        {0, 0, static_cast<double>(frame.fit.vw), static_cast<double>(frame.fit.vh)}};
     list.cameras[1] = {};
     Canvas canvas(list);
+    if (focus) {
+        const Color gold{255, 215, 0};
+        for (int i = 0; i < 4; ++i)
+            canvas.rect(focus->left - 6 - i, focus->top - 6 - i, focus->right + 6 + i,
+                        focus->bottom + 6 + i, gold, false);
+    }
     services.draw(canvas, frame);
 }
 
@@ -199,7 +215,8 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     TouchInput touch(fit);
     const OverlayFrame overlayFrame{world.fit, host.display()};
     OverlayInput overlays(host.desktopServices(), fit, overlayFrame);
-    Inputs inputs{host.suspension(), touch, fit, overlays};
+    KeyControls keys(world, touch);
+    Inputs inputs{host.suspension(), touch, keys, fit, overlays};
     DrawList overlayList;
     // The game counts its delays in frames, so the loop keeps 60 per second
     // itself: a display's refresh may be another rate, and a virtual display's
@@ -212,11 +229,12 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             pacer.restart();
             continue;
         }
-        runFrame(host, touch, *game);
+        runFrame(host, touch, keys, *game);
         if (!host.suspended()) {
             DesktopServices& services = host.desktopServices();
-            bool over = services.drawsAnything();
-            if (over) drawOverlays(services, overlayFrame, overlayList);
+            const std::optional<Box> focus = keys.focusBox();
+            bool over = services.drawsAnything() || focus;
+            if (over) drawOverlays(services, overlayFrame, focus, overlayList);
             present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr);
         }
         pacer.waitForNextFrame();
