@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/rasterizer.h"
+#include "platform/headless/automation.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/key_controls.h"
+#include "platform/sdl/session_recorder.h"
 #include "platform/sdl/surface_fit.h"
 #include "platform/sdl/touch_input.h"
 #include "platform/sdl/window_host.h"
@@ -144,10 +148,14 @@ bool sleepWhileSuspended(WindowHost& host, Inputs& in) {
     return running;
 }
 
-void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterface& game) {
+void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterface& game,
+              SessionRecorder* recorder) {
     host.beginFrame();
     keys.beforeFrame();
     touch.feed(game.world().touches);
+    if (recorder)
+        recorder->frame(host.lastFrameUs(), host.suspended(), host.services().signedIn(),
+                        game.world().touches);
     game.frame();
     host.suspension().frameRan();
 }
@@ -196,6 +204,15 @@ void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, con
 }  // namespace
 
 int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
+    std::ofstream recordFile;
+    if (!options.recordPath.empty()) {
+        recordFile.open(options.recordPath, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "kavindor: cannot write the recording %s\n",
+                         options.recordPath.c_str());
+            return 1;
+        }
+    }
     WindowSession sdl;
     if (!sdl.startVideo() || !sdl.openWindow(options.display ? *options.display : defaultWindowSize()))
         return 1;
@@ -204,6 +221,15 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
 
     SteadyClock clock;
     WindowHost host(sdl.windowSize(), clock, options.services);
+    std::unique_ptr<SessionRecorder> recorder;
+    if (recordFile.is_open()) {
+        // Kept within 2^53 so that it reads back the same anywhere.
+        const std::uint64_t seed =
+            options.seed ? *options.seed : (host.entropy() & ((1ull << 53) - 1));
+        host.useSeed(seed);
+        recorder = std::make_unique<SessionRecorder>(recordFile, seed, sdl.windowSize().w,
+                                                     sdl.windowSize().h);
+    }
     std::unique_ptr<GameInterface> game = makeGame(host);
     game->start();
     World& world = game->world();
@@ -229,7 +255,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             pacer.restart();
             continue;
         }
-        runFrame(host, touch, keys, *game);
+        runFrame(host, touch, keys, *game, recorder.get());
         if (!host.suspended()) {
             DesktopServices& services = host.desktopServices();
             const std::optional<Box> focus = keys.focusBox();
@@ -240,6 +266,15 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
         pacer.waitForNextFrame();
     }
     fonts->releaseTextures(sdl.renderer);
+    if (recorder) {
+        recorder->finish(stateJson(*game, recorder->frames(), host.millis())
+                             .dump(-1, ' ', false, Json::error_handler_t::replace));
+        if (!recordFile) {
+            std::fprintf(stderr, "kavindor: the recording %s could not be written in full\n",
+                         options.recordPath.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 
