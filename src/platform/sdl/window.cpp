@@ -74,10 +74,66 @@ private:
     std::vector<SDL_FingerID> fingers_;
 };
 
+// The first pad plugged in plays as player 1, the next as player 2; a pad
+// unplugged frees its player for the next one plugged in.
+class Gamepads {
+public:
+    ~Gamepads() {
+        for (SDL_GameController*& c : pads_)
+            if (c) SDL_GameControllerClose(c);
+    }
+    void added(int deviceIndex) {
+        for (SDL_GameController*& c : pads_)
+            if (!c) {
+                c = SDL_GameControllerOpen(deviceIndex);
+                return;
+            }
+    }
+    void removed(SDL_JoystickID id, KeyControls& keys) {
+        for (int p = 0; p < 2; ++p)
+            if (pads_[p] && instance(pads_[p]) == id) {
+                // Whatever it held is let go.
+                for (SDL_Keycode k : held_[p]) keys.keyUp(k);
+                held_[p].clear();
+                SDL_GameControllerClose(pads_[p]);
+                pads_[p] = nullptr;
+            }
+    }
+    void button(const SDL_ControllerButtonEvent& e, KeyControls& keys) {
+        const int player = this->player(e.which);
+        if (!player) return;
+        const SDL_Keycode key = padKey(player, static_cast<SDL_GameControllerButton>(e.button));
+        if (key == SDLK_UNKNOWN) return;
+        std::vector<SDL_Keycode>& held = held_[player - 1];
+        if (e.state == SDL_PRESSED) {
+            held.push_back(key);
+            keys.keyDown(key);
+        } else if (auto it = std::find(held.begin(), held.end(), key); it != held.end()) {
+            held.erase(it);
+            keys.keyUp(key);
+        }
+    }
+
+private:
+    // Player 1 or 2, or 0 for a pad beyond the two.
+    int player(SDL_JoystickID id) const {
+        for (int p = 0; p < 2; ++p)
+            if (pads_[p] && instance(pads_[p]) == id) return p + 1;
+        return 0;
+    }
+
+    static SDL_JoystickID instance(SDL_GameController* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    }
+    SDL_GameController* pads_[2] = {nullptr, nullptr};
+    std::vector<SDL_Keycode> held_[2];
+};
+
 struct Inputs {
     Suspension& suspension;
     TouchInput& touch;
     KeyControls& keys;
+    Gamepads& pads;
     SurfaceFit& fit;
     OverlayInput& overlays;
 };
@@ -118,6 +174,16 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
             break;
         case SDL_KEYUP:
             in.keys.keyUp(ev.key.keysym.sym);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            in.pads.added(ev.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            in.pads.removed(ev.cdevice.which, in.keys);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            in.pads.button(ev.cbutton, in.keys);
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -242,7 +308,8 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     const OverlayFrame overlayFrame{world.fit, host.display()};
     OverlayInput overlays(host.desktopServices(), fit, overlayFrame);
     KeyControls keys(world, touch);
-    Inputs inputs{host.suspension(), touch, keys, fit, overlays};
+    Gamepads pads;
+    Inputs inputs{host.suspension(), touch, keys, pads, fit, overlays};
     DrawList overlayList;
     // The game counts its delays in frames, so the loop keeps 60 per second
     // itself: a display's refresh may be another rate, and a virtual display's
