@@ -129,7 +129,15 @@ private:
     std::vector<SDL_Keycode> held_[2];
 };
 
+// F11: full screen on the desktop's own mode and back; the fitting follows
+// the size change as for any resize.
+void toggleFullScreen(SDL_Window* window) {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 struct Inputs {
+    SDL_Window* window;
     Suspension& suspension;
     TouchInput& touch;
     KeyControls& keys;
@@ -170,7 +178,11 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
             if (!overlays.takesFingerUp(ev.tfinger.fingerId)) touch.fingerUp(ev.tfinger.fingerId);
             break;
         case SDL_KEYDOWN:
-            if (!ev.key.repeat) in.keys.keyDown(ev.key.keysym.sym);
+            if (ev.key.repeat) break;
+            if (ev.key.keysym.sym == SDLK_F11)
+                toggleFullScreen(in.window);
+            else
+                in.keys.keyDown(ev.key.keysym.sym);
             break;
         case SDL_KEYUP:
             in.keys.keyUp(ev.key.keysym.sym);
@@ -309,7 +321,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     OverlayInput overlays(host.desktopServices(), fit, overlayFrame);
     KeyControls keys(world, touch);
     Gamepads pads;
-    Inputs inputs{host.suspension(), touch, keys, pads, fit, overlays};
+    Inputs inputs{sdl.window, host.suspension(), touch, keys, pads, fit, overlays};
     DrawList overlayList;
     // The game counts its delays in frames, so the loop keeps 60 per second
     // itself: a display's refresh may be another rate, and a virtual display's
