@@ -54,14 +54,20 @@ int main(int argc, char** argv) {
     CLI::App app{"Kavindor: the 100 m, the discus, the long jump and the 1500 m, for one or two players."};
     app.set_version_flag("--version", std::string("kavindor ") + kav::build::kVersion);
     bool headless = false;
-    std::string display, dataDir, script;
+    std::string display, dataDir, script, record;
     std::uint64_t seed = 1;
     app.add_flag("--headless", headless, "automation mode: commands in, JSON lines out");
     app.add_option("--display", display,
                    "the display's size in pixels, WxH (the window's size in windowed mode)");
     app.add_option("--data-dir", dataDir, "where settings.ini lives (created if missing)");
-    app.add_option("--seed", seed, "automation mode: seed of every random draw")->default_val(1);
+    auto* seedOption =
+        app.add_option("--seed", seed,
+                       "seed of every random draw (automation mode; a window's recording)")
+            ->default_val(1);
     app.add_option("--script", script, "automation mode: read commands from FILE")
+        ->type_name("FILE");
+    app.add_option("--record", record,
+                   "window: write the session to FILE as an automation script that replays it")
         ->type_name("FILE");
     try {
         app.parse(argc, argv);
@@ -107,10 +113,14 @@ int main(int argc, char** argv) {
         return std::make_unique<kav::Game>(host, data);
     };
 
-    if (!headless)
-        return kav::runWindow(
-            {size, font.string(), kav::desktopServiceSettings(kav::defaultBuildSettings(), data)},
-            makeGame);
+    if (!headless) {
+        kav::WindowOptions window{size, font.string(),
+                                  kav::desktopServiceSettings(kav::defaultBuildSettings(), data),
+                                  record, std::nullopt};
+        if (seedOption->count()) window.seed = seed;
+        return kav::runWindow(window, makeGame);
+    }
+    if (!record.empty()) return fail("--record is for the window; automation scripts are their own record");
 
     kav::AutomationOptions options;
     if (size) options.displayW = size->w, options.displayH = size->h;

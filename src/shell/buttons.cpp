@@ -126,6 +126,8 @@ public:
         game().host().services().openUrl(game().build.rateUrl);
     }
     void draw(Canvas& c) override {
+        // Brown on the menu's black is hard to read: a light plate behind it.
+        c.rect(x - 58, y - 24, x + 57, y + 23, Color{255, 236, 200});
         c.text(x, y, "Rate", Font::J18, colors::brown, HAlign::Center, VAlign::Middle);
     }
 };

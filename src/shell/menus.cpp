@@ -53,6 +53,16 @@ public:
         c.text(400, 200, gs().players == 1 ? "1 Player" : "2 Players", Font::J24, colors::white,
                HAlign::Center, VAlign::Middle);
         c.text(400, 270, "Events", Font::J30, colors::white, HAlign::Center, VAlign::Middle);
+        // The keyboard's table, for the desktop: between the Menu button and
+        // the footer.
+        static const char* const kKeys[] = {
+            "Keys: 1-4 event, arrows+Enter choose, Esc pause",
+            "100m: P1 Left/Right, P2 A/D  1500m: arrows, WASD",
+            "Field: Left/Right slider, Enter Set, Space act",
+        };
+        for (int i = 0; i < 3; ++i)
+            c.text(400, 1150 + 24 * i, kKeys[i], Font::J12, colors::white, HAlign::Center,
+                   VAlign::Middle);
     }
 };
 

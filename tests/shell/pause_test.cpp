@@ -476,7 +476,9 @@ TEST_F(Pause, TheRaceClocksShowTheSameValueAfterALongPause) {
         EXPECT_EQ(h.s().racetime, shown);
         h.tapOn(r.event->resume);
         EXPECT_EQ(h.s().racetime, shown);  // not twelve times the value shown
-        if (r.event == &kMiddle) EXPECT_EQ(h.s().delta, 1);
+        if (r.event == &kMiddle) {
+            EXPECT_EQ(h.s().delta, 1);
+        }
         const auto resumedAt = h.a.millis();
         h.a.step(30);
         EXPECT_NEAR(h.s().racetime, shown + r.rate * static_cast<double>(h.a.millis() - resumedAt),

@@ -59,10 +59,7 @@ FontCache& Automation::fonts() {
 
 std::uint64_t Automation::entropy() {
     // A function of the seed and of how many reseeds came before.
-    std::uint64_t z = options_.seed + 0x9E3779B97F4A7C15ull * ++entropyDraws_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return seededEntropy(options_.seed, ++entropyDraws_);
 }
 
 std::string Automation::step(std::uint64_t n) {
@@ -136,12 +133,15 @@ Json Automation::header() {
     return j;
 }
 
-Json Automation::state() {
-    Json j = header();
-    j["scene"] = world().sceneName();
-    j["clock"] = millis();
+Json Automation::state() { return stateJson(*game_, frames_, millis()); }
+
+Json stateJson(GameInterface& game, std::uint64_t frames, std::uint64_t clockMs) {
+    Json j;
+    j["frame"] = frames;
+    j["scene"] = game.world().sceneName();
+    j["clock"] = clockMs;
     Json fields = Json::object();
-    game_->forEachStateField([&](const StateField& f) {
+    game.forEachStateField([&](const StateField& f) {
         switch (f.type) {
             case StateField::Type::Number: fields[f.name] = number(f.number); break;
             case StateField::Type::Text: fields[f.name] = std::string(f.text); break;

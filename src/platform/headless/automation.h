@@ -55,6 +55,8 @@ public:
     std::string setFrameUs(std::uint64_t us);
     void setSuspended(bool s) { suspended_ = s; }
     void setSignedIn(bool s) { signedIn_ = s; }
+    // The seed of the reseeding draws from now on, as --seed gives it.
+    void setSeed(std::uint64_t seed) { options_.seed = seed; }
 
     // What the printing commands print.
     Json state();
@@ -114,6 +116,9 @@ private:
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<OffscreenRenderer> offscreen_;
 };
+
+// What `state` prints, for any backend's game.
+Json stateJson(GameInterface& game, std::uint64_t frames, std::uint64_t clockMs);
 
 // Numbers as JSON writes them: whole values as integers, others as doubles.
 Json number(double v);

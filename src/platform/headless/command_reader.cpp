@@ -14,6 +14,7 @@ namespace kav {
 namespace {
 
 constexpr long long kMaxStep = 2147483647LL;
+constexpr long long kMaxSeed = 9223372036854775807LL;
 // No command needs more; a longer line is an error, and only this much of it
 // is ever held.
 constexpr std::size_t kMaxLine = 65536;
@@ -152,6 +153,9 @@ int runCommands(Automation& a, std::istream& in, std::ostream& out) {
             if (c.arity(1, 1) &&
                 c.integer(1, 1, static_cast<long long>(kMaxFrameUs), i, "frame duration"))
                 c.error = a.setFrameUs(static_cast<std::uint64_t>(i));
+        } else if (cmd == "seed") {
+            if (c.arity(1, 1) && c.integer(1, 0, kMaxSeed, i, "seed"))
+                a.setSeed(static_cast<std::uint64_t>(i));
         } else if (cmd == "suspend") {
             if (c.arity(1, 1) && c.flag(1, b)) a.setSuspended(b);
         } else if (cmd == "service") {

@@ -29,6 +29,26 @@ void TouchInput::fingerUp(SDL_FingerID id) {
         if (owners_[p] == id) up(p);
 }
 
+int TouchInput::press(double x, double y) {
+    for (int p = kTouchPoints - 1; p >= 0; --p)
+        if (owners_[p] == kNone) {
+            points_[p] = {true, true, x, y};
+            owners_[p] = kKey;
+            return p;
+        }
+    return -1;
+}
+
+void TouchInput::move(int point, double x, double y) {
+    if (point < 0 || point >= kTouchPoints || owners_[point] != kKey) return;
+    points_[point].x = x;
+    points_[point].y = y;
+}
+
+void TouchInput::lift(int point) {
+    if (point >= 0 && point < kTouchPoints && owners_[point] == kKey) up(point);
+}
+
 void TouchInput::feed(TouchPoints& out) {
     out = points_;
     for (TouchPoint& t : points_) t.pressed = false;

@@ -1,5 +1,5 @@
-// Touch points from the mouse and the fingers: the left mouse button is point
-// 0; fingers take the first free points of 0 to 4.
+// Touch points from the mouse, the fingers and the keys: the left mouse button
+// is point 0; fingers take the first free points of 0 to 4, keys the last.
 #pragma once
 
 #include <SDL.h>
@@ -7,13 +7,14 @@
 #include <array>
 
 #include "platform/runtime/world.h"
+#include "platform/sdl/key_controls.h"
 #include "platform/sdl/surface_fit.h"
 
 namespace kav {
 
 using TouchPoints = std::array<TouchPoint, kTouchPoints>;
 
-class TouchInput {
+class TouchInput : public KeyTouches {
 public:
     // Positions map through `fit` as it stands when each event arrives.
     explicit TouchInput(const SurfaceFit& fit) : fit_(fit) {}
@@ -27,11 +28,16 @@ public:
     void fingerMove(SDL_FingerID id, double fx, double fy);
     void fingerUp(SDL_FingerID id);
 
+    // Canvas coordinates.
+    int press(double x, double y) override;
+    void move(int point, double x, double y) override;
+    void lift(int point) override;
+
     // Hands the points to the frame; `pressed` lasts one frame.
     void feed(TouchPoints& out);
 
 private:
-    static constexpr SDL_FingerID kNone = -1, kMouse = -2;
+    static constexpr SDL_FingerID kNone = -1, kMouse = -2, kKey = -3;
     void down(int p, double px, double py);
     void at(int p, double px, double py);
     void up(int p);

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/rasterizer.h"
+#include "platform/headless/automation.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/key_controls.h"
+#include "platform/sdl/session_recorder.h"
 #include "platform/sdl/surface_fit.h"
 #include "platform/sdl/touch_input.h"
 #include "platform/sdl/window_host.h"
@@ -69,9 +74,74 @@ private:
     std::vector<SDL_FingerID> fingers_;
 };
 
+// The first pad plugged in plays as player 1, the next as player 2; a pad
+// unplugged frees its player for the next one plugged in.
+class Gamepads {
+public:
+    ~Gamepads() {
+        for (SDL_GameController*& c : pads_)
+            if (c) SDL_GameControllerClose(c);
+    }
+    void added(int deviceIndex) {
+        for (SDL_GameController*& c : pads_)
+            if (!c) {
+                c = SDL_GameControllerOpen(deviceIndex);
+                return;
+            }
+    }
+    void removed(SDL_JoystickID id, KeyControls& keys) {
+        for (int p = 0; p < 2; ++p)
+            if (pads_[p] && instance(pads_[p]) == id) {
+                // Whatever it held is let go.
+                for (SDL_Keycode k : held_[p]) keys.keyUp(k);
+                held_[p].clear();
+                SDL_GameControllerClose(pads_[p]);
+                pads_[p] = nullptr;
+            }
+    }
+    void button(const SDL_ControllerButtonEvent& e, KeyControls& keys) {
+        const int player = this->player(e.which);
+        if (!player) return;
+        const SDL_Keycode key = padKey(player, static_cast<SDL_GameControllerButton>(e.button));
+        if (key == SDLK_UNKNOWN) return;
+        std::vector<SDL_Keycode>& held = held_[player - 1];
+        if (e.state == SDL_PRESSED) {
+            held.push_back(key);
+            keys.keyDown(key);
+        } else if (auto it = std::find(held.begin(), held.end(), key); it != held.end()) {
+            held.erase(it);
+            keys.keyUp(key);
+        }
+    }
+
+private:
+    // Player 1 or 2, or 0 for a pad beyond the two.
+    int player(SDL_JoystickID id) const {
+        for (int p = 0; p < 2; ++p)
+            if (pads_[p] && instance(pads_[p]) == id) return p + 1;
+        return 0;
+    }
+
+    static SDL_JoystickID instance(SDL_GameController* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    }
+    SDL_GameController* pads_[2] = {nullptr, nullptr};
+    std::vector<SDL_Keycode> held_[2];
+};
+
+// F11: full screen on the desktop's own mode and back; the fitting follows
+// the size change as for any resize.
+void toggleFullScreen(SDL_Window* window) {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 struct Inputs {
+    SDL_Window* window;
     Suspension& suspension;
     TouchInput& touch;
+    KeyControls& keys;
+    Gamepads& pads;
     SurfaceFit& fit;
     OverlayInput& overlays;
 };
@@ -107,6 +177,26 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
         case SDL_FINGERUP:
             if (!overlays.takesFingerUp(ev.tfinger.fingerId)) touch.fingerUp(ev.tfinger.fingerId);
             break;
+        case SDL_KEYDOWN:
+            if (ev.key.repeat) break;
+            if (ev.key.keysym.sym == SDLK_F11)
+                toggleFullScreen(in.window);
+            else
+                in.keys.keyDown(ev.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            in.keys.keyUp(ev.key.keysym.sym);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            in.pads.added(ev.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            in.pads.removed(ev.cdevice.which, in.keys);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            in.pads.button(ev.cbutton, in.keys);
+            break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 in.fit.resize(ev.window.data1, ev.window.data2);
@@ -136,16 +226,22 @@ bool sleepWhileSuspended(WindowHost& host, Inputs& in) {
     return running;
 }
 
-void runFrame(WindowHost& host, TouchInput& touch, GameInterface& game) {
+void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterface& game,
+              SessionRecorder* recorder) {
     host.beginFrame();
+    keys.beforeFrame();
     touch.feed(game.world().touches);
+    if (recorder)
+        recorder->frame(host.lastFrameUs(), host.suspended(), host.services().signedIn(),
+                        game.world().touches);
     game.frame();
     host.suspension().frameRan();
 }
 
-// The services' overlays in canvas coordinates, seen as the main camera sees
-// the canvas.
-void drawOverlays(DesktopServices& services, const OverlayFrame& frame, DrawList& list) {
+// The services' overlays and the keys' focus in canvas coordinates, seen as the
+// main camera sees the canvas.
+void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
+                  const std::optional<Box>& focus, DrawList& list) {
     list.clear();
     list.surfaceW = frame.fit.vw;
     list.surfaceH = frame.fit.vh;
@@ -155,6 +251,12 @@ void drawOverlays(DesktopServices& services, const OverlayFrame& frame, DrawList
                        {0, 0, static_cast<double>(frame.fit.vw), static_cast<double>(frame.fit.vh)}};
     list.cameras[1] = {};
     Canvas canvas(list);
+    if (focus) {
+        const Color gold{255, 215, 0};
+        for (int i = 0; i < 4; ++i)
+            canvas.rect(focus->left - 6 - i, focus->top - 6 - i, focus->right + 6 + i,
+                        focus->bottom + 6 + i, gold, false);
+    }
     services.draw(canvas, frame);
 }
 
@@ -180,6 +282,15 @@ void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, con
 }  // namespace
 
 int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
+    std::ofstream recordFile;
+    if (!options.recordPath.empty()) {
+        recordFile.open(options.recordPath, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "kavindor: cannot write the recording %s\n",
+                         options.recordPath.c_str());
+            return 1;
+        }
+    }
     WindowSession sdl;
     if (!sdl.startVideo() || !sdl.openWindow(options.display ? *options.display : defaultWindowSize()))
         return 1;
@@ -188,6 +299,15 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
 
     SteadyClock clock;
     WindowHost host(sdl.windowSize(), clock, options.services);
+    std::unique_ptr<SessionRecorder> recorder;
+    if (recordFile.is_open()) {
+        // Kept within 2^53 so that it reads back the same anywhere.
+        const std::uint64_t seed =
+            options.seed ? *options.seed : (host.entropy() & ((1ull << 53) - 1));
+        host.useSeed(seed);
+        recorder = std::make_unique<SessionRecorder>(recordFile, seed, sdl.windowSize().w,
+                                                     sdl.windowSize().h);
+    }
     std::unique_ptr<GameInterface> game = makeGame(host);
     game->start();
     World& world = game->world();
@@ -199,7 +319,9 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     TouchInput touch(fit);
     const OverlayFrame overlayFrame{world.fit, host.display()};
     OverlayInput overlays(host.desktopServices(), fit, overlayFrame);
-    Inputs inputs{host.suspension(), touch, fit, overlays};
+    KeyControls keys(world, touch);
+    Gamepads pads;
+    Inputs inputs{sdl.window, host.suspension(), touch, keys, pads, fit, overlays};
     DrawList overlayList;
     // The game counts its delays in frames, so the loop keeps 60 per second
     // itself: a display's refresh may be another rate, and a virtual display's
@@ -212,16 +334,26 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             pacer.restart();
             continue;
         }
-        runFrame(host, touch, *game);
+        runFrame(host, touch, keys, *game, recorder.get());
         if (!host.suspended()) {
             DesktopServices& services = host.desktopServices();
-            bool over = services.drawsAnything();
-            if (over) drawOverlays(services, overlayFrame, overlayList);
+            const std::optional<Box> focus = keys.focusBox();
+            bool over = services.drawsAnything() || focus;
+            if (over) drawOverlays(services, overlayFrame, focus, overlayList);
             present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr);
         }
         pacer.waitForNextFrame();
     }
     fonts->releaseTextures(sdl.renderer);
+    if (recorder) {
+        recorder->finish(stateJson(*game, recorder->frames(), host.millis())
+                             .dump(-1, ' ', false, Json::error_handler_t::replace));
+        if (!recordFile) {
+            std::fprintf(stderr, "kavindor: the recording %s could not be written in full\n",
+                         options.recordPath.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 

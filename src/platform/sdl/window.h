@@ -2,6 +2,7 @@
 // device, the real clock.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@ struct WindowOptions {
     std::optional<DisplaySize> display;  // the window's size; else the largest that fits
     std::string fontPath;
     DesktopServiceSettings services;
+    std::string recordPath;              // where to write the session as a script; empty: nowhere
+    std::optional<std::uint64_t> seed;   // a recording's seed; else one at random
 };
 
 // Runs until the window is closed or the process is told to stop; returns the

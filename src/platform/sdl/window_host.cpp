@@ -11,6 +11,7 @@ WindowHost::WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSe
       services_(std::move(services), display) {}
 
 std::uint64_t WindowHost::entropy() {
+    if (seed_) return seededEntropy(*seed_, ++draws_);
     std::random_device rd;
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ real_.nowUs();
 }

@@ -1,8 +1,12 @@
 // The host the game sees in the window: the real clock less the suspended
-// spans, the audio device, the desktop's services.
+// spans, the audio device, the desktop's services. The millisecond clock moves
+// by whole frames, as in the automation mode, so a recorded session replays
+// to the same times.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/host.h"
 #include "platform/sdl/desktop_services.h"
@@ -16,8 +20,8 @@ class WindowHost : public Host {
 public:
     WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSettings services);
 
-    std::uint64_t millis() override { return clock_.millis(real_.nowUs()); }
-    std::uint64_t lastFrameUs() override { return clock_.lastFrameUs(); }
+    std::uint64_t millis() override { return totalUs_ / 1000; }
+    std::uint64_t lastFrameUs() override { return frameUs_; }
     bool suspended() override { return suspension_.suspended(); }
     std::uint64_t entropy() override;
     DisplaySize display() override { return display_; }
@@ -26,7 +30,14 @@ public:
     DesktopServices& desktopServices() { return services_; }
 
     Suspension& suspension() { return suspension_; }
-    void beginFrame() { clock_.beginFrame(real_.nowUs()); }
+    void beginFrame() {
+        clock_.beginFrame(real_.nowUs());
+        frameUs_ = std::max<std::uint64_t>(1, clock_.lastFrameUs());
+        totalUs_ += frameUs_;
+    }
+    // Reseeding draws from a seed, as the automation mode makes them, instead
+    // of the system's entropy.
+    void useSeed(std::uint64_t seed) { seed_ = seed; }
     // Around the wait while suspended: that time is no game time.
     void stopClock() { clock_.stop(real_.nowUs()); }
     void startClock() { clock_.go(real_.nowUs()); }
@@ -35,6 +46,10 @@ private:
     DisplaySize display_;
     PacingClock& real_;
     GameClock clock_;
+    std::uint64_t frameUs_ = GameClock::kNominalFrameUs;
+    std::uint64_t totalUs_ = 0;
+    std::optional<std::uint64_t> seed_;
+    std::uint64_t draws_ = 0;
     Suspension suspension_;
     SdlAudio audio_;
     DesktopServices services_;

@@ -37,6 +37,9 @@ bool WindowSession::startVideo() {
         return false;
     }
     started_ = true;
+    // Gamepads are a bonus: the game plays on without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "kavindor: no gamepads: %s\n", SDL_GetError());
     return true;
 }
 

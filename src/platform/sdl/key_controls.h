@@ -1,0 +1,74 @@
+// Keys and gamepad buttons as touches on the game's own controls: a key presses
+// a touch point at the centre of the collision box of its control, holds it
+// while the key is down and lifts it with the key, so every rule stays the
+// game's. Which control a key means is looked up by kind in the live world.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/world.h"
+
+namespace kav {
+
+// Touch points that keys hold, in canvas coordinates.
+class KeyTouches {
+public:
+    virtual ~KeyTouches() = default;
+    // The point taken, or -1 when all are in use.
+    virtual int press(double x, double y) = 0;
+    virtual void move(int point, double x, double y) = 0;
+    virtual void lift(int point) = 0;
+};
+
+// One line of the key table, as the README and the help line show it.
+struct KeyHelp {
+    const char* keys;
+    const char* action;
+};
+const std::vector<KeyHelp>& keyHelp();
+
+class KeyControls {
+public:
+    // Canvas pixels a slider's knob moves per frame while its key is held.
+    static constexpr double kSlideStep = 6;
+
+    KeyControls(World& world, KeyTouches& touches) : world_(world), touches_(touches) {}
+
+    void keyDown(SDL_Keycode key);
+    void keyUp(SDL_Keycode key);
+    // Before each frame: held slider keys move their knob on.
+    void beforeFrame();
+
+    // The control that Enter taps when no other takes it, once the menus are
+    // walked with the arrows or Tab; none otherwise.
+    std::optional<Box> focusBox() const;
+
+private:
+    struct Held {
+        SDL_Keycode key;
+        int point;
+        int slide;  // -1, +1 for a slider's knob, else 0
+    };
+    bool pressOn(SDL_Keycode key, const std::string& kind, int slide);
+    void moveFocus(int by);
+    std::vector<Entity*> focusable() const;
+    Entity* focused() const;
+
+    World& world_;
+    KeyTouches& touches_;
+    std::vector<Held> held_;
+    bool focusShown_ = false;
+    std::optional<std::uint64_t> focusId_;
+    std::string focusScene_;
+};
+
+// The key a gamepad button stands for: the first pad plays as player 1, the
+// second as player 2. SDLK_UNKNOWN for a button that does nothing.
+SDL_Keycode padKey(int player, SDL_GameControllerButton button);
+
+}  // namespace kav
