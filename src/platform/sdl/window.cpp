@@ -144,6 +144,9 @@ struct Inputs {
     Gamepads& pads;
     SurfaceFit& fit;
     OverlayInput& overlays;
+    // The window's pixels were lost or moved (exposed, resized, restored):
+    // the next frame is presented even if it did not change.
+    bool windowStale = true;
 };
 
 // One event to the overlays, the touches, the suspension or the fitting;
@@ -197,9 +200,14 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
         case SDL_CONTROLLERBUTTONUP:
             in.pads.button(ev.cbutton, in.keys);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            in.windowStale = true;
+            break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 in.fit.resize(ev.window.data1, ev.window.data2);
+            in.windowStale = true;
             break;
         default:
             break;
@@ -261,12 +269,19 @@ void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
 }
 
 // The frame at canvas resolution with the overlays on it, then stretched into
-// its place in the window.
+// its place in the window. A frame that draws exactly what the last one drew
+// is neither rasterised nor presented again, so a still screen costs almost
+// nothing, unless the window itself needs its pixels back.
 void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, const SurfaceFit& fit,
-             const DrawList* overlays) {
+             const DrawList* overlays, bool& windowStale) {
     SDL_SetRenderTarget(sdl.renderer, sdl.surface);
-    rasterizer.render(world.drawList());
-    if (overlays) rasterizer.render(*overlays, false);
+    if (windowStale) rasterizer.forget();  // the surface may have been lost with it
+    const bool changed = rasterizer.renderFrame(world.drawList(), overlays);
+    if (!changed && !windowStale) {
+        SDL_SetRenderTarget(sdl.renderer, nullptr);
+        return;
+    }
+    windowStale = false;
     // Switching back to the window resets viewport, clip and scale.
     SDL_SetRenderTarget(sdl.renderer, nullptr);
     SDL_RenderSetViewport(sdl.renderer, nullptr);
@@ -340,7 +355,8 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             const std::optional<Box> focus = keys.focusBox();
             bool over = services.drawsAnything() || focus;
             if (over) drawOverlays(services, overlayFrame, focus, overlayList);
-            present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr);
+            present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr,
+                    inputs.windowStale);
         }
         pacer.waitForNextFrame();
     }
