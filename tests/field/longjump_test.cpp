@@ -23,20 +23,7 @@ protected:
         h->a.tap(p[0], p[1]);
         h->a.step();
     }
-    void dragKnob(double to) {
-        Entity* knob = h->first("obj_Event3Slider");
-        ASSERT_NE(knob, nullptr);
-        double x = knob->x;
-        h->a.touch(0, x, 1180);
-        h->a.step();
-        while (x != to) {
-            x = to > x ? std::min(to, x + 40) : std::max(to, x - 40);
-            h->a.drag(0, x, 1180);
-            h->a.step();
-        }
-        h->a.release(0);
-        h->a.step();
-    }
+    void dragKnob(double to) { h->dragKnob("obj_Event3Slider", to); }
     void set() {
         h->tapOn("obj_Event3Btn");
         h->a.step(3);

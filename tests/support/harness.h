@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -66,6 +67,22 @@ public:
     void tapOn(const std::string& kind, int n = 0) {
         std::string e = a.tapOn(kind, n);
         ASSERT_EQ(e, "") << "tap-on " << kind;
+        a.step();
+    }
+    // Drags a field event's slider knob from where it stands to x, a knob's
+    // half-width a frame, as a finger would.
+    void dragKnob(const std::string& slider, double to) {
+        Entity* knob = first(slider);
+        ASSERT_NE(knob, nullptr) << slider;
+        double x = knob->x;
+        a.touch(0, x, 1180);
+        a.step();
+        while (x != to) {
+            x = to > x ? std::min(to, x + 40) : std::max(to, x - 40);
+            a.drag(0, x, 1180);
+            a.step();
+        }
+        a.release(0);
         a.step();
     }
     void toMainMenu() {
