@@ -245,8 +245,9 @@ void addAttemptShapes(SpriteStore& sprites) {
     sprites.add(kSetShape, {std::move(set)}, 50, 50);
     sprites.add(kContinueShape, {solidImage(201, 101)}, 100, 50, MaskMode::FullImage);
     // Never drawn: the image only gives the shape its size.
-    sprites.add(kTapCatcherShape, {Image(800, 1280)}, static_cast<int>(kBottomCentre.x),
-                static_cast<int>(kBottomCentre.y), MaskMode::FullImage);
+    sprites.addLazy(
+        kTapCatcherShape, [] { return std::vector<Image>{Image(800, 1280)}; },
+        static_cast<int>(kBottomCentre.x), static_cast<int>(kBottomCentre.y), MaskMode::FullImage);
 }
 
 AttemptSetup::AttemptSetup(Kinds& kinds, const AttemptKindNames& n)

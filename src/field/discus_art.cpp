@@ -146,12 +146,16 @@ void addDiscusArt(SpriteStore& sprites) {
               circle = circleShape();
         std::vector<Image> disc = discFrames();
     };
-    static const Pictures pictures;
-    sprites.add("spr_DiscusField", {pictures.field}, 0, 0);
-    sprites.add("msk_DiscusLegal", {pictures.sector}, 0, 0);
-    sprites.add("spr_DiscusCage", {pictures.cage}, 0, 0);
-    sprites.add("msk_DiscusCircle", {pictures.circle}, 0, 0);
-    sprites.add("spr_Discus", pictures.disc, kDiscRadius, kDiscRadius);
+    // Drawn on the first look, not at start-up.
+    auto pictures = []() -> const Pictures& {
+        static const Pictures drawn;
+        return drawn;
+    };
+    sprites.addLazy("spr_DiscusField", [pictures] { return std::vector<Image>{pictures().field}; }, 0, 0);
+    sprites.addLazy("msk_DiscusLegal", [pictures] { return std::vector<Image>{pictures().sector}; }, 0, 0);
+    sprites.addLazy("spr_DiscusCage", [pictures] { return std::vector<Image>{pictures().cage}; }, 0, 0);
+    sprites.addLazy("msk_DiscusCircle", [pictures] { return std::vector<Image>{pictures().circle}; }, 0, 0);
+    sprites.addLazy("spr_Discus", [pictures] { return pictures().disc; }, kDiscRadius, kDiscRadius);
 }
 
 }  // namespace kav

@@ -326,17 +326,22 @@ void addLongJumpArt(SpriteStore& sprites) {
         std::vector<Image> jump[2] = {jumpFrames(colors::cyan), jumpFrames(colors::magenta)};
         std::vector<Image> land[2] = {landFrames(colors::cyan), landFrames(colors::magenta)};
     };
-    static const Pictures pictures;
-    sprites.add("spr_LongJumpTrack", {pictures.track}, 0, static_cast<int>(kRunwayY) - kTrackTop);
-    sprites.add("spr_RightArrow", {pictures.arrow}, 0, 15);
+    // Drawn on the first look, not at start-up.
+    auto pictures = []() -> const Pictures& {
+        static const Pictures drawn;
+        return drawn;
+    };
+    sprites.addLazy("spr_LongJumpTrack", [pictures] { return std::vector<Image>{pictures().track}; }, 0,
+                    static_cast<int>(kRunwayY) - kTrackTop);
+    sprites.addLazy("spr_RightArrow", [pictures] { return std::vector<Image>{pictures().arrow}; }, 0, 15);
     const int ox = static_cast<int>(kFigureOrigin.x), oy = static_cast<int>(kFigureOrigin.y);
     const char* run[2] = {"spr_P1Run", "spr_P2Run"};
     const char* jump[2] = {"spr_P1Jump", "spr_P2Jump"};
     const char* land[2] = {"spr_P1Land", "spr_P2Land"};
     for (int p = 0; p < 2; ++p) {
-        sprites.add(run[p], pictures.run[p], ox, oy);
-        sprites.add(jump[p], pictures.jump[p], ox, oy);
-        sprites.add(land[p], pictures.land[p], ox, oy);
+        sprites.addLazy(run[p], [pictures, p] { return pictures().run[p]; }, ox, oy);
+        sprites.addLazy(jump[p], [pictures, p] { return pictures().jump[p]; }, ox, oy);
+        sprites.addLazy(land[p], [pictures, p] { return pictures().land[p]; }, ox, oy);
     }
 }
 

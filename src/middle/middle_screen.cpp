@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "middle/track_art.h"
 #include "platform/gfx/draw_list.h"
@@ -16,7 +17,7 @@ namespace kav {
 namespace {
 
 // A text for one player: upright for player 1, half-turned for player 2.
-void say(Canvas& c, bool top, double x, double y, const std::string& t, Font f, Color col,
+void say(Canvas& c, bool top, double x, double y, std::string_view t, Font f, Color col,
          HAlign h = HAlign::Center) {
     c.text(x, y, t, f, col, h, VAlign::Top, top ? 180 : 0);
 }

@@ -53,9 +53,10 @@ Image shape(const Area& a, const std::function<bool(int, int)>& in) {
 
 // Adds a shape placed so that, at `at`, its image covers the area.
 void addShape(SpriteStore& sprites, const char* name, const Area& a, Point at,
-              const std::function<bool(int, int)>& in) {
-    sprites.add(name, {shape(a, in)}, static_cast<int>(at.x) - a.left,
-                static_cast<int>(at.y) - a.top);
+              std::function<bool(int, int)> in) {
+    sprites.addLazy(
+        name, [a, in = std::move(in)] { return std::vector<Image>{shape(a, in)}; },
+        static_cast<int>(at.x) - a.left, static_cast<int>(at.y) - a.top);
 }
 
 constexpr Color kTrack{214, 92, 38};
@@ -146,8 +147,10 @@ void addTrackArt(SpriteStore& sprites) {
     const Area picture{static_cast<int>(kAt.x) - outerReach, static_cast<int>(kSpineY - kOuter - kEdgeWidth),
                        static_cast<int>(kAt.x) + outerReach,
                        static_cast<int>(kSpineY + kOuter + kEdgeWidth)};
-    sprites.add("spr_1500mTrackSurface", {paint(picture, surfacePixel)},
-                static_cast<int>(kAt.x) - picture.left, static_cast<int>(kAt.y) - picture.top);
+    sprites.addLazy(
+        "spr_1500mTrackSurface",
+        [picture] { return std::vector<Image>{paint(picture, surfacePixel)}; },
+        static_cast<int>(kAt.x) - picture.left, static_cast<int>(kAt.y) - picture.top);
 
     // The outer wall reaches 200 pixels past the canvas's sides and as far
     // above and below the track, so that even a frame of a third of a second at
@@ -167,19 +170,28 @@ void addTrackArt(SpriteStore& sprites) {
     addShape(sprites, "msk_1500mFinishMask", {kFinishMaskLeft, 749, kFinishMaskRight, 824},
              kFinishMaskAt, [](int, int) { return true; });
 
-    sprites.add("msk_1500mRunner", {runnerShape()}, kRunnerRadius, kRunnerRadius);
-    sprites.add("spr_1500mRunnerP1", {runnerFrame(colors::cyan, 0), runnerFrame(colors::cyan, 1)},
-                kRunnerRadius, kRunnerRadius);
-    sprites.add("spr_1500mRunnerP2",
-                {runnerFrame(colors::magenta, 0), runnerFrame(colors::magenta, 1)}, kRunnerRadius,
-                kRunnerRadius);
+    sprites.addLazy(
+        "msk_1500mRunner", [] { return std::vector<Image>{runnerShape()}; }, kRunnerRadius,
+        kRunnerRadius);
+    sprites.addLazy(
+        "spr_1500mRunnerP1",
+        [] { return std::vector<Image>{runnerFrame(colors::cyan, 0), runnerFrame(colors::cyan, 1)}; },
+        kRunnerRadius, kRunnerRadius);
+    sprites.addLazy(
+        "spr_1500mRunnerP2",
+        [] {
+            return std::vector<Image>{runnerFrame(colors::magenta, 0), runnerFrame(colors::magenta, 1)};
+        },
+        kRunnerRadius, kRunnerRadius);
 
     const std::pair<const char*, int> arrows[] = {{"spr_1500mArrowUp", 0},
                                                   {"spr_1500mArrowLeft", 1},
                                                   {"spr_1500mArrowDown", 2},
                                                   {"spr_1500mArrowRight", 3}};
     for (const auto& [name, quarter] : arrows)
-        sprites.add(name, {arrowButton(quarter)}, 75, 75, MaskMode::FullImage);
+        sprites.addLazy(
+            name, [quarter] { return std::vector<Image>{arrowButton(quarter)}; }, 75, 75,
+            MaskMode::FullImage);
 }
 
 }  // namespace kav

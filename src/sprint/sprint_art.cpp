@@ -123,11 +123,19 @@ Image halfTurn(const Image& img) {
 }  // namespace
 
 void addSprintArt(SpriteStore& sprites) {
-    Image left = footprint(+1), right = footprint(-1);
-    sprites.add("spr_LeftFootP2", {halfTurn(left)}, kW - 1, kH - 1, MaskMode::FullImage);
-    sprites.add("spr_RightFootP2", {halfTurn(right)}, kW - 1, kH - 1, MaskMode::FullImage);
-    sprites.add("spr_LeftFootP1", {std::move(left)}, 0, 0, MaskMode::FullImage);
-    sprites.add("spr_RightFootP1", {std::move(right)}, 0, 0, MaskMode::FullImage);
+    // Drawn on the first look, not at start-up.
+    auto foot = [](double side) -> const Image& {
+        static const Image left = footprint(+1), right = footprint(-1);
+        return side > 0 ? left : right;
+    };
+    sprites.addLazy("spr_LeftFootP2", [foot] { return std::vector<Image>{halfTurn(foot(+1))}; },
+                    kW - 1, kH - 1, MaskMode::FullImage);
+    sprites.addLazy("spr_RightFootP2", [foot] { return std::vector<Image>{halfTurn(foot(-1))}; },
+                    kW - 1, kH - 1, MaskMode::FullImage);
+    sprites.addLazy("spr_LeftFootP1", [foot] { return std::vector<Image>{foot(+1)}; }, 0, 0,
+                    MaskMode::FullImage);
+    sprites.addLazy("spr_RightFootP1", [foot] { return std::vector<Image>{foot(-1)}; }, 0, 0,
+                    MaskMode::FullImage);
 }
 
 }  // namespace kav

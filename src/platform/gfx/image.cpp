@@ -7,20 +7,13 @@ namespace kav {
 
 Image::Image(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h * 4, 0) {}
 
-std::uint8_t Image::alphaAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
-    return px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3];
-}
-
 Image solidImage(int w, int h) {
     Image img(w, h);
     img.fillRect(0, 0, w, h, colors::white);
     return img;
 }
 
-void Image::plot(int x, int y, Color c, double alpha) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_ || alpha <= 0) return;
-    std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
+void Image::blend(std::uint8_t* p, Color c, double alpha) {
     double a = std::min(alpha, 1.0);
     double da = p[3] / 255.0;
     double oa = a + da * (1 - a);

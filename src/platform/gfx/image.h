@@ -24,7 +24,10 @@ public:
     int height() const { return h_; }
     // RGBA, 4 bytes a pixel, rows top to bottom.
     const std::vector<std::uint8_t>& pixels() const { return px_; }
-    std::uint8_t alphaAt(int x, int y) const;
+    std::uint8_t alphaAt(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+        return px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3];
+    }
 
     // Drawing with coverage: shapes are filled where a pixel's centre lies
     // inside them; alpha 0..1 blends over what is there.
@@ -34,9 +37,23 @@ public:
     void fillPolygon(const std::vector<Point>& pts, Color c, double alpha = 1);
     void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha = 1);
     void ring(double cx, double cy, double r, double width, Color c, double alpha = 1);
-    void plot(int x, int y, Color c, double alpha = 1);
+    void plot(int x, int y, Color c, double alpha = 1) {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_ || alpha <= 0) return;
+        std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
+        // Opaque paint replaces what is there: the blend below gives the same bytes.
+        if (alpha >= 1) {
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = 255;
+            return;
+        }
+        blend(p, c, alpha);
+    }
 
 private:
+    static void blend(std::uint8_t* p, Color c, double alpha);
+
     int w_ = 0, h_ = 0;
     std::vector<std::uint8_t> px_;
 };

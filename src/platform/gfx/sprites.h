@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,21 +42,40 @@ struct Sprite {
     int originX = 0, originY = 0;
 };
 
+// Draws a sprite's frames when they are first needed.
+using SpriteDrawing = std::function<std::vector<Image>()>;
+
 class SpriteStore {
 public:
     SpriteId add(std::string name, std::vector<Image> frames, int originX, int originY,
                  MaskMode mode = MaskMode::Precise);
+    // Registers the name now and draws the frames (and their masks) on the
+    // first look, so start-up pays only for the pictures a scene shows.
+    SpriteId addLazy(std::string name, SpriteDrawing draw, int originX, int originY,
+                     MaskMode mode = MaskMode::Precise);
     // kNoSprite when there is no such sprite.
     SpriteId find(const std::string& name) const;
-    const Sprite& get(SpriteId id) const { return sprites_[static_cast<std::size_t>(id)]; }
-    const std::string& name(SpriteId id) const { return get(id).name; }
+    const Sprite& get(SpriteId id) const {
+        auto i = static_cast<std::size_t>(id);
+        if (pending_[i].draw) materialize(i);
+        return sprites_[i];
+    }
+    const std::string& name(SpriteId id) const { return sprites_[static_cast<std::size_t>(id)].name; }
     std::size_t size() const { return sprites_.size(); }
     int frameCount(SpriteId id) const { return static_cast<int>(get(id).frames.size()); }
     // Frame index wrapped into the sprite's frames, as animation shows it.
     int wrapFrame(SpriteId id, double frame) const;
 
 private:
-    std::vector<Sprite> sprites_;
+    struct Pending {
+        SpriteDrawing draw;
+        MaskMode mode = MaskMode::Precise;
+    };
+    void materialize(std::size_t i) const;
+
+    // Lazily drawn sprites are filled in place by the const lookups.
+    mutable std::vector<Sprite> sprites_;
+    mutable std::vector<Pending> pending_;
     std::unordered_map<std::string, SpriteId> byName_;
 };
 

@@ -281,8 +281,14 @@ void World::stageDraw() {
     drawOrder_.clear();
     for (const auto& e : entities_)
         if (takesPart(*e) && e->visible) drawOrder_.push_back(e.get());
-    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
-                     [](const Entity* a, const Entity* b) { return a->layer < b->layer; });
+    // A stable insertion sort: the list is short and mostly in order already,
+    // and unlike std::stable_sort it takes no buffer from the heap each frame.
+    for (std::size_t i = 1; i < drawOrder_.size(); ++i) {
+        Entity* e = drawOrder_[i];
+        std::size_t j = i;
+        for (; j > 0 && e->layer < drawOrder_[j - 1]->layer; --j) drawOrder_[j] = drawOrder_[j - 1];
+        drawOrder_[j] = e;
+    }
     Canvas canvas(drawList_);
     for (int c = 0; c < 2; ++c) {
         if (!drawList_.cameras[c].visible) continue;
