@@ -188,10 +188,12 @@ void addTrackArt(SpriteStore& sprites) {
                                                   {"spr_1500mArrowLeft", 1},
                                                   {"spr_1500mArrowDown", 2},
                                                   {"spr_1500mArrowRight", 3}};
-    for (const auto& [name, quarter] : arrows)
+    for (const auto& arrow : arrows) {
+        const int quarter = arrow.second;  // a plain copy: clang 14 cannot capture a binding
         sprites.addLazy(
-            name, [quarter] { return std::vector<Image>{arrowButton(quarter)}; }, 75, 75,
+            arrow.first, [quarter] { return std::vector<Image>{arrowButton(quarter)}; }, 75, 75,
             MaskMode::FullImage);
+    }
 }
 
 }  // namespace kav
