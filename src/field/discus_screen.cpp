@@ -23,19 +23,7 @@ public:
         const GameState& s = gs();
         c.sprite(field_, 0, discus::kFieldAt.x, discus::kFieldAt.y);
         int phase = static_cast<int>(s.eventstate);
-        if (phase != 4) {
-            c.text(700, 1130, "Power", Font::J24, colors::white);
-            c.text(700, 1170, formatNumber(s.throwpower * 100, 3, 0) + "%", Font::J30,
-                   colors::white);
-        }
-        c.text(400, 20, "Discus Throw", Font::J24, colors::white);
-        if (phase < 4) {
-            bool second = s.playerturn == 2;
-            Color col = second ? colors::magenta : colors::cyan;
-            c.text(400, 100, second ? "Player 2" : "Player 1", Font::J24, col);
-            c.text(400, 150, "Attempt " + plainNumber(second ? s.throwP2 : s.throwP1), Font::J24,
-                   col);
-        }
+        drawAttemptHeader(c, s, {"Discus Throw", "Power", s.throwpower, s.throwP1, s.throwP2});
         switch (phase) {
             case 0:
                 c.text(400, 250, "Slide the yellow bar to change power.", Font::J18, colors::white);

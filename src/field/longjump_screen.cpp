@@ -23,19 +23,7 @@ public:
         const GameState& s = gs();
         c.sprite(track_, 0, longjump::kTrackAt.x, longjump::kTrackAt.y);
         int phase = static_cast<int>(s.eventstate);
-        if (phase != 4) {
-            c.text(700, 1130, "Speed", Font::J24, colors::white);
-            c.text(700, 1170, formatNumber(s.jumpspeed * 100, 3, 0) + "%", Font::J30,
-                   colors::white);
-        }
-        c.text(400, 20, "Long Jump", Font::J24, colors::white);
-        if (phase < 4) {
-            bool second = s.playerturn == 2;
-            Color col = second ? colors::magenta : colors::cyan;
-            c.text(400, 100, second ? "Player 2" : "Player 1", Font::J24, col);
-            c.text(400, 150, "Attempt " + plainNumber(second ? s.jumpP2 : s.jumpP1), Font::J24,
-                   col);
-        }
+        drawAttemptHeader(c, s, {"Long Jump", "Speed", s.jumpspeed, s.jumpP1, s.jumpP2});
         switch (phase) {
             case 0:
                 c.text(400, 250, "Slide the yellow bar to change speed.", Font::J18, colors::white);

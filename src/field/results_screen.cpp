@@ -56,4 +56,19 @@ void drawFinalResults(Canvas& c, const GameState& s, const ResultsWording& wordi
     drawVerdict(c, s, wording.bestPhrase);
 }
 
+void drawAttemptHeader(Canvas& c, const GameState& s, const HeaderWording& w) {
+    if (s.eventstate != 4) {
+        c.text(700, 1130, w.settingLabel, Font::J24, colors::white);
+        c.text(700, 1170, formatNumber(w.setting * 100, 3, 0) + "%", Font::J30, colors::white);
+    }
+    c.text(400, 20, w.title, Font::J24, colors::white);
+    if (s.eventstate < 4) {
+        bool second = s.playerturn == 2;
+        Color col = second ? colors::magenta : colors::cyan;
+        c.text(400, 100, second ? "Player 2" : "Player 1", Font::J24, col);
+        c.text(400, 150, "Attempt " + plainNumber(second ? w.attemptP2 : w.attemptP1), Font::J24,
+               col);
+    }
+}
+
 }  // namespace kav

@@ -22,4 +22,15 @@ struct ResultsWording {
 
 void drawFinalResults(Canvas& c, const GameState& s, const ResultsWording& wording);
 
+// What both field screens draw above the phase's own texts: the chosen
+// setting at the bottom right until the final results, the title, and whose
+// turn and which attempt it is while the competition runs.
+struct HeaderWording {
+    const char* title;         // "Discus Throw", "Long Jump"
+    const char* settingLabel;  // "Power", "Speed"
+    double setting;            // 0.70 to 1.00
+    double attemptP1, attemptP2;
+};
+void drawAttemptHeader(Canvas& c, const GameState& s, const HeaderWording& wording);
+
 }  // namespace kav
