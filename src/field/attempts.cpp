@@ -40,13 +40,14 @@ double bestOf(double a, double b, double c) { return std::max({a, b, c}); }
 // The slider sets its event's value from where its knob stands.
 class FieldSlider : public GameEntity {
 public:
-    FieldSlider(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
+    FieldSlider(Game* g, std::shared_ptr<const AttemptSetup> setup)
+        : GameEntity(g), setup_(std::move(setup)) {}
     void held(double px, double) override {
         if (gs().input == 1) x = px;
     }
     void update() override {
         x = std::clamp(x, kSliderLeft, kSliderRight);
-        gs().*(setup_.sliderValue) = roundHalfUp2(x / 1000 + 0.6);
+        gs().*(setup_->sliderValue) = roundHalfUp2(x / 1000 + 0.6);
     }
     void draw(Canvas& c) override {
         c.line(kSliderLeft, kSliderAt.y, kSliderRight, kSliderAt.y, 8, colors::white);
@@ -56,16 +57,17 @@ public:
     }
 
 private:
-    AttemptSetup setup_;
+    std::shared_ptr<const AttemptSetup> setup_;
 };
 
 class FieldSetButton : public GameEntity {
 public:
-    FieldSetButton(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
+    FieldSetButton(Game* g, std::shared_ptr<const AttemptSetup> setup)
+        : GameEntity(g), setup_(std::move(setup)) {}
     void tapped(double, double) override {
         if (gs().input != 1) return;
-        if (Entity* c = controllerOf(game(), setup_)) c->setTimer(AttemptController::kReady, 3);
-        world().destroyAll(setup_.slider);
+        if (Entity* c = controllerOf(game(), *setup_)) c->setTimer(AttemptController::kReady, 3);
+        world().destroyAll(setup_->slider);
         destroy();
     }
     void draw(Canvas& c) override {
@@ -75,15 +77,16 @@ public:
     }
 
 private:
-    AttemptSetup setup_;
+    std::shared_ptr<const AttemptSetup> setup_;
 };
 
 class ContinueButton : public GameEntity {
 public:
-    ContinueButton(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
+    ContinueButton(Game* g, std::shared_ptr<const AttemptSetup> setup)
+        : GameEntity(g), setup_(std::move(setup)) {}
     void tapped(double, double) override {
         if (gs().input != 1) return;
-        if (Entity* c = controllerOf(game(), setup_)) c->setTimer(AttemptController::kNext, 1);
+        if (Entity* c = controllerOf(game(), *setup_)) c->setTimer(AttemptController::kNext, 1);
         destroy();
     }
     void draw(Canvas& c) override {
@@ -93,7 +96,7 @@ public:
     }
 
 private:
-    AttemptSetup setup_;
+    std::shared_ptr<const AttemptSetup> setup_;
 };
 
 }  // namespace
@@ -259,8 +262,8 @@ AttemptSetup::AttemptSetup(Kinds& kinds, const AttemptKindNames& n)
       slider(kinds.ref(n.slider)),
       setButton(kinds.ref(n.setButton)) {}
 
-void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup& setup) {
-    const AttemptKindNames& n = setup.names;
+void addAttemptKinds(Game* g, Kinds& kinds, const std::shared_ptr<const AttemptSetup>& setup) {
+    const AttemptKindNames& n = setup->names;
     addKind<FieldSlider>(kinds, n.slider, {"", kKnobShape, 5, {}}, g, setup);
     addKind<FieldSetButton>(kinds, n.setButton, {"", kSetShape, 5, {}}, g, setup);
     addKind<ContinueButton>(kinds, n.continueButton, {"", kContinueShape, 100, {}}, g, setup);

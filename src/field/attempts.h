@@ -4,6 +4,7 @@
 // own kinds, reset lists and positions.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,8 @@ struct AttemptKindNames {
     const char* setButton;
 };
 
-// An event's kinds are taken at registration (see KindRef), so the frame's
-// entities hold the setup by value.
+// An event's kinds are taken at registration (see KindRef). One setup is made
+// per event and shared by the frame's entities, so creating one copies nothing.
 struct AttemptSetup {
     AttemptSetup(Kinds& kinds, const AttemptKindNames& names);
     AttemptKindNames names;
@@ -68,7 +69,8 @@ double roundHalfUp2(double v);
 // The controller owns timers 0 to 4 of the frame.
 class AttemptController : public GameEntity {
 public:
-    AttemptController(Game* g, AttemptSetup setup) : GameEntity(g), setup_(std::move(setup)) {}
+    AttemptController(Game* g, std::shared_ptr<const AttemptSetup> setup)
+        : GameEntity(g), setup_(std::move(setup)) {}
 
     void earlyUpdate() override;
     void timer(int n) override;
@@ -76,13 +78,13 @@ public:
     enum Timer { kShowContinue = 0, kNext = 1, kResults = 2, kReady = 3, kInput = 4 };
 
 protected:
-    const AttemptSetup& setup() const { return setup_; }
+    const AttemptSetup& setup() const { return *setup_; }
 
 private:
     void nextAttempt();
     void resetAttempt(int ended, int next);
     void finalResults();
-    AttemptSetup setup_;
+    std::shared_ptr<const AttemptSetup> setup_;
 };
 
 // What a scene creation of a field event sets and creates.
@@ -98,6 +100,6 @@ void addAttemptShapes(SpriteStore& sprites);
 inline constexpr const char* kTapCatcherShape = "msk_FieldTapCatcher";
 // The slider, the Set button and the Continue button of an event; its
 // controller, figure, tap catcher and pause kinds are the event's own.
-void addAttemptKinds(Game* g, Kinds& kinds, const AttemptSetup& setup);
+void addAttemptKinds(Game* g, Kinds& kinds, const std::shared_ptr<const AttemptSetup>& setup);
 
 }  // namespace kav

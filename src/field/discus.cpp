@@ -3,6 +3,8 @@
 #include "field/discus.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "field/attempts.h"
 #include "field/discus_art.h"
@@ -72,7 +74,7 @@ const MoveSequence tl_DiscusCageShake{{
 
 class Thrower : public GameEntity {
 public:
-    Thrower(Game* g, int player, const DiscusKinds& k) : GameEntity(g), player_(player), k_(k) {}
+    Thrower(Game* g, int player, std::shared_ptr<const DiscusKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     enum Timer { kTurn = 0, kDrift = 1 };
 
@@ -109,25 +111,25 @@ private:
                 s.foulthrow = 1;
                 y = kFrontLine;
                 s.input = 0;
-                attemptOver(game(), k_.frame);
+                attemptOver(game(), k_->frame);
             }
             return;
         }
         setTimer(kDrift, kDriftFrames);
     }
     int player_;
-    DiscusKinds k_;
+    std::shared_ptr<const DiscusKinds> k_;
 };
 
 // Takes the start and release taps anywhere on the screen but on the pause
 // button.
 class TapCatcher : public GameEntity {
 public:
-    TapCatcher(Game* g, const DiscusKinds& k) : GameEntity(g), k_(k) {}
+    TapCatcher(Game* g, std::shared_ptr<const DiscusKinds> k) : GameEntity(g), k_(std::move(k)) {}
     void draw(Canvas&) override {}
 
     void tapAnywhere(double px, double py) override {
-        for (Entity* p : world().all(k_.frame.pauseButton)) {
+        for (Entity* p : world().all(k_->frame.pauseButton)) {
             auto b = world().box(*p);
             if (p->active() && b && px >= b->left && px <= b->right && py >= b->top &&
                 py <= b->bottom)
@@ -135,7 +137,7 @@ public:
         }
         GameState& s = gs();
         int player = s.playerturn == 2 ? 2 : 1;
-        Entity* thrower = world().first(k_.thrower[player - 1]);
+        Entity* thrower = world().first(k_->thrower[player - 1]);
         if (s.startthrow == 0 && s.foulthrow == 0 && s.input == 1) {
             s.startthrow = 1;
             if (thrower) {
@@ -146,7 +148,7 @@ public:
         } else if (s.discthrown == 0 && s.foulthrow == 0 && s.input == 1 && thrower) {
             s.discthrown = 1;
             double a = s.discusrotation;
-            Entity& disc = world().create(k_.disc[player - 1],
+            Entity& disc = world().create(k_->disc[player - 1],
                                           thrower->x + kReleaseRadius * dcos(a),
                                           thrower->y - kReleaseRadius * dsin(a));
             game().play("snd_Launch");
@@ -158,12 +160,12 @@ public:
     }
 
 private:
-    DiscusKinds k_;
+    std::shared_ptr<const DiscusKinds> k_;
 };
 
 class Disc : public GameEntity {
 public:
-    Disc(Game* g, int player, const DiscusKinds& k) : GameEntity(g), player_(player), k_(k) {}
+    Disc(Game* g, int player, std::shared_ptr<const DiscusKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override {
         friction = kFriction;
@@ -176,7 +178,7 @@ public:
             s.viewzoomed = 0;
             world().cameras().inset.source = kWholeField;
         }
-        if (Entity* cage = world().firstOnSegment(k_.cage, x, y, xprevious, yprevious)) {
+        if (Entity* cage = world().firstOnSegment(k_->cage, x, y, xprevious, yprevious)) {
             hitCage(*cage);
             return;
         }
@@ -207,7 +209,7 @@ private:
             game().stopSound("snd_Launch");
             game().play("snd_Fault");
             cage.setTimer(0, 1);
-            attemptOver(game(), k_.frame);
+            attemptOver(game(), k_->frame);
         }
     }
 
@@ -219,9 +221,9 @@ private:
         GameState& s = gs();
         s.discuslanded = 1;
         frameSpeed = 0;
-        attemptOver(game(), k_.frame);
+        attemptOver(game(), k_->frame);
         game().stopSound("snd_Launch");
-        if (!world().wouldTouch(*this, x, y, k_.legal)) {
+        if (!world().wouldTouch(*this, x, y, k_->legal)) {
             if (s.foulthrow != 3) {
                 game().play("snd_Fault");
                 s.foulthrow = 3;
@@ -231,13 +233,13 @@ private:
         game().play("snd_Land");
         double metres = (world().boxDistance(*this, kCentre.x, kCentre.y) - kRimOuter) /
                         kPixelsPerMetre;
-        attemptResult(s, player_, s.*(k_.frame.attemptNumber[player_ - 1])) = roundHalfUp2(metres);
+        attemptResult(s, player_, s.*(k_->frame.attemptNumber[player_ - 1])) = roundHalfUp2(metres);
     }
 
     // A disc that starts on the net cannot walk back forever.
     static constexpr int kMaxBackSteps = 1000;
     int player_;
-    DiscusKinds k_;
+    std::shared_ptr<const DiscusKinds> k_;
 };
 
 class Cage : public GameEntity {
@@ -258,10 +260,12 @@ public:
 }  // namespace
 
 void addDiscusKinds(Game* g, Kinds& kinds) {
-    const DiscusKinds k(kinds);
-    const AttemptKindNames& n = k.frame.names;
-    addKind<AttemptController>(kinds, n.controller, {}, g, k.frame);
-    addAttemptKinds(g, kinds, k.frame);
+    const auto k = std::make_shared<const DiscusKinds>(kinds);
+    // The frame's part of the one setup, kept alive with it.
+    const std::shared_ptr<const AttemptSetup> frame(k, &k->frame);
+    const AttemptKindNames& n = frame->names;
+    addKind<AttemptController>(kinds, n.controller, {}, g, frame);
+    addAttemptKinds(g, kinds, frame);
     addKind<TapCatcher>(kinds, n.tapCatcher, {"", kTapCatcherShape, 0, {}}, g, k);
     addPauseKinds(g, kinds,
                   {.pauseButton = n.pauseButton,

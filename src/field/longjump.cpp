@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "field/attempts.h"
 #include "field/field.h"
@@ -89,7 +91,8 @@ void panToPit(Game& g, double x) {
 // The controller's frame update sweeps the take-off angle down, by frames.
 class Event3Controller : public AttemptController {
 public:
-    Event3Controller(Game* g, const LongJumpKinds& k) : AttemptController(g, k.frame) {}
+    Event3Controller(Game* g, const std::shared_ptr<const LongJumpKinds>& k)
+        : AttemptController(g, std::shared_ptr<const AttemptSetup>(k, &k->frame)) {}
     void update() override {
         GameState& s = gs();
         if (s.jumping != 1) return;
@@ -106,7 +109,7 @@ public:
 // The jumper on the runway, up to the jump.
 class Jumper : public GameEntity {
 public:
-    Jumper(Game* g, int player, const LongJumpKinds& k) : GameEntity(g), player_(player), k_(k) {}
+    Jumper(Game* g, int player, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override { arrow_ = game().spriteId("spr_RightArrow"); }
 
@@ -117,8 +120,8 @@ public:
             game().play("snd_Fault");
             x = kBoard + 1;
             speed = 0;
-            world().destroyAll(k_.frame.tapCatcher);
-            attemptOver(game(), k_.frame);
+            world().destroyAll(k_->frame.tapCatcher);
+            attemptOver(game(), k_->frame);
         } else if (s.startrun == 1 && s.jumping == 0 && s.fouljump == 0) {
             speed = runSpeed(s);
         }
@@ -147,7 +150,7 @@ public:
 
 private:
     int player_;
-    LongJumpKinds k_;
+    std::shared_ptr<const LongJumpKinds> k_;
     SpriteId arrow_ = kNoSprite;
 };
 
@@ -155,11 +158,11 @@ private:
 // button: start the run-up, stop for take-off, jump.
 class TapCatcher : public GameEntity {
 public:
-    TapCatcher(Game* g, const LongJumpKinds& k) : GameEntity(g), k_(k) {}
+    TapCatcher(Game* g, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), k_(std::move(k)) {}
     void draw(Canvas&) override {}
 
     void tapAnywhere(double px, double py) override {
-        for (Entity* p : world().all(k_.frame.pauseButton)) {
+        for (Entity* p : world().all(k_->frame.pauseButton)) {
             auto b = world().box(*p);
             if (p->active() && b && px >= b->left && px <= b->right && py >= b->top &&
                 py <= b->bottom)
@@ -167,7 +170,7 @@ public:
         }
         GameState& s = gs();
         const int player = s.playerturn == 2 ? 2 : 1;
-        Entity* jumper = world().first(k_.jumper[player - 1]);
+        Entity* jumper = world().first(k_->jumper[player - 1]);
         if (s.startrun == 0) {
             s.startrun = 1;
             if (jumper) {
@@ -183,7 +186,7 @@ public:
         }
         if (s.jumping == 1 && jumper) {
             s.jumping = 2;
-            Entity& air = world().create(k_.inAir[player - 1], jumper->x, jumper->y);
+            Entity& air = world().create(k_->inAir[player - 1], jumper->x, jumper->y);
             air.gravity = kGravityPerSpeed * s.jumpspeed;
             air.friction = 0;
             air.setDirection(s.jumpangle);
@@ -194,19 +197,19 @@ public:
     }
 
 private:
-    LongJumpKinds k_;
+    std::shared_ptr<const LongJumpKinds> k_;
 };
 
 // The jumper in the air: take-off, hitch and sail, then down into the pit.
 class InAir : public GameEntity {
 public:
-    InAir(Game* g, int player, const LongJumpKinds& k) : GameEntity(g), player_(player), k_(k) {}
+    InAir(Game* g, int player, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override { frameSpeed = 0.1; }
 
     void update() override {
         if (y > kRunwayY) {
-            world().create(k_.landed[player_ - 1], x, kRunwayY);
+            world().create(k_->landed[player_ - 1], x, kRunwayY);
             destroy();
         }
         panToPit(game(), x);
@@ -221,14 +224,14 @@ public:
 
 private:
     int player_;
-    LongJumpKinds k_;
+    std::shared_ptr<const LongJumpKinds> k_;
 };
 
 // The landed jumper: the landing plays, and when it is over the jump is
 // measured from the board.
 class Landed : public GameEntity {
 public:
-    Landed(Game* g, int player, const LongJumpKinds& k) : GameEntity(g), player_(player), k_(k) {}
+    Landed(Game* g, int player, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override {
         speed = gravity = friction = 0;
@@ -247,13 +250,13 @@ public:
         GameState& s = gs();
         panToPit(game(), x);
         if (s.jumperlanded == 1 && s.eventstate < 3) {
-            attemptOver(game(), k_.frame);
+            attemptOver(game(), k_->frame);
             if (x <= kShortestLanding && s.fouljump == 0) {
                 s.fouljump = 3;
                 game().stopSound("snd_Launch");
                 game().play("snd_Fault");
             } else {
-                attemptResult(s, player_, s.*(k_.frame.attemptNumber[player_ - 1])) =
+                attemptResult(s, player_, s.*(k_->frame.attemptNumber[player_ - 1])) =
                     roundHalfUp2((x - kBoard) / kPixelsPerMetre);
             }
         }
@@ -269,16 +272,18 @@ public:
 
 private:
     int player_;
-    LongJumpKinds k_;
+    std::shared_ptr<const LongJumpKinds> k_;
 };
 
 }  // namespace
 
 void addLongJumpKinds(Game* g, Kinds& kinds) {
-    const LongJumpKinds k(kinds);
-    const AttemptKindNames& n = k.frame.names;
+    const auto k = std::make_shared<const LongJumpKinds>(kinds);
+    // The frame's part of the one setup, kept alive with it.
+    const std::shared_ptr<const AttemptSetup> frame(k, &k->frame);
+    const AttemptKindNames& n = frame->names;
     addKind<Event3Controller>(kinds, n.controller, {}, g, k);
-    addAttemptKinds(g, kinds, k.frame);
+    addAttemptKinds(g, kinds, frame);
     addKind<TapCatcher>(kinds, n.tapCatcher, {"", kTapCatcherShape, 0, {}}, g, k);
     addPauseKinds(g, kinds,
                   {.pauseButton = n.pauseButton,

@@ -1,5 +1,8 @@
 // The 100 m screen: the track, the clock and every text of the race. Player 2's
 // copies are the half-turn of player 1's about the canvas centre.
+#include <string>
+#include <string_view>
+
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
 #include "shell/format.h"
@@ -67,11 +70,11 @@ public:
 
 private:
     // The half-turned copy of a text placed for player 1 at (x, y).
-    static void p2(Canvas& c, double x, double y, const std::string& t, Font f, Color col,
+    static void p2(Canvas& c, double x, double y, std::string_view t, Font f, Color col,
                    HAlign h = HAlign::Center) {
         c.text(x, y, t, f, col, h, VAlign::Top, 180);
     }
-    static void both(Canvas& c, bool two, double x, double y, const std::string& t, Font f,
+    static void both(Canvas& c, bool two, double x, double y, std::string_view t, Font f,
                      Color col) {
         c.text(x, y, t, f, col);
         if (two) p2(c, 800 - x, 1280 - y, t, f, col);
