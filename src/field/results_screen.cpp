@@ -13,15 +13,15 @@ void drawTable(Canvas& c, const GameState& s, int player, double x, bool spaceAf
     c.text(x, 80, player == 1 ? "Player 1" : "Player 2", Font::J24, col, HAlign::Left);
     const char* labels[3] = {"1st attempt:", "2nd attempt:", "3rd attempt:"};
     for (int n = 1; n <= 3; ++n) {
-        std::string label = std::string(labels[n - 1]) + (spaceAfterLabel ? " " : "");
         double a = attemptResult(s, player, n);
         double y = 90 + 40 * n;
+        TextBuilder line;
+        line << labels[n - 1];
         if (a > 0)
-            c.text(x, y, label + metres(a), Font::J18, a == best ? col : colors::white,
-                   HAlign::Left);
+            c.text(x, y, line << (spaceAfterLabel ? " " : "") << metres(a), Font::J18,
+                   a == best ? col : colors::white, HAlign::Left);
         else
-            c.text(x, y, std::string(labels[n - 1]) + " -", Font::J18, colors::white,
-                   HAlign::Left);
+            c.text(x, y, line << " -", Font::J18, colors::white, HAlign::Left);
     }
 }
 
@@ -31,7 +31,7 @@ void drawVerdict(Canvas& c, const GameState& s, const char* bestPhrase) {
         if (p1 < 0)
             c.text(400, 320, "Bad Luck, Try Again", Font::J24, colors::white);
         else if (p1 > 0)
-            c.text(400, 320, bestPhrase + metres(p1), Font::J24, colors::white);
+            c.text(400, 320, TextBuilder() << bestPhrase << metres(p1), Font::J24, colors::white);
         return;
     }
     if (p1 < 0 && p2 < 0)
@@ -51,23 +51,27 @@ std::string metres(double v) { return formatNumber(v, 2, 2) + "M"; }
 void drawFinalResults(Canvas& c, const GameState& s, const ResultsWording& wording) {
     drawTable(c, s, 1, 10, wording.spaceAfterLabel);
     if (s.twoPlayers()) drawTable(c, s, 2, 420, wording.spaceAfterLabel);
-    c.text(400, 270, s.newrecord == 1 ? "New Record !" : "Record: " + metres(wording.record),
-           Font::J18, colors::yellow);
+    if (s.newrecord == 1)
+        c.text(400, 270, "New Record !", Font::J18, colors::yellow);
+    else
+        c.text(400, 270, TextBuilder() << "Record: " << metres(wording.record), Font::J18,
+               colors::yellow);
     drawVerdict(c, s, wording.bestPhrase);
 }
 
 void drawAttemptHeader(Canvas& c, const GameState& s, const HeaderWording& w) {
     if (s.eventstate != 4) {
         c.text(700, 1130, w.settingLabel, Font::J24, colors::white);
-        c.text(700, 1170, formatNumber(w.setting * 100, 3, 0) + "%", Font::J30, colors::white);
+        c.text(700, 1170, TextBuilder() << formatNumber(w.setting * 100, 3, 0) << "%", Font::J30,
+               colors::white);
     }
     c.text(400, 20, w.title, Font::J24, colors::white);
     if (s.eventstate < 4) {
         bool second = s.playerturn == 2;
         Color col = second ? colors::magenta : colors::cyan;
         c.text(400, 100, second ? "Player 2" : "Player 1", Font::J24, col);
-        c.text(400, 150, "Attempt " + plainNumber(second ? w.attemptP2 : w.attemptP1), Font::J24,
-               col);
+        c.text(400, 150, TextBuilder() << "Attempt " << plainNumber(second ? w.attemptP2 : w.attemptP1),
+               Font::J24, col);
     }
 }
 

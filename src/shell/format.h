@@ -1,7 +1,9 @@
 // How the game writes numbers on screen.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kav {
 
@@ -21,5 +23,24 @@ std::string raceTimeText(double ms);
 
 // A plain whole number, as attempt numbers are written.
 std::string plainNumber(double value);
+
+// A short text put together on the stack, for the texts a screen builds every
+// frame: `c.text(x, y, TextBuilder() << "Record: " << metres(r), ...)`. What
+// goes past its room is cut off.
+class TextBuilder {
+public:
+    TextBuilder& operator<<(std::string_view s) {
+        std::size_t n = s.size() < sizeof buf_ - size_ ? s.size() : sizeof buf_ - size_;
+        s.copy(buf_ + size_, n);
+        size_ += n;
+        return *this;
+    }
+    std::string_view view() const { return {buf_, size_}; }
+    operator std::string_view() const { return view(); }
+
+private:
+    char buf_[120];
+    std::size_t size_ = 0;
+};
 
 }  // namespace kav

@@ -41,6 +41,18 @@ TEST(Format, RoundsToNearestAtTheLastDecimal) {
             << c.v << " " << c.places << " " << c.decimals;
 }
 
+TEST(Format, TextBuilderJoinsPiecesAndCutsWhatHasNoRoom) {
+    EXPECT_EQ((TextBuilder() << "1st attempt:" << " " << formatNumber(12.345, 2, 2) << "M").view(),
+              "1st attempt: 12.35M");
+    EXPECT_EQ(TextBuilder().view(), "");
+    const std::string longer(300, 'x');
+    TextBuilder full;
+    full << "ab" << longer << "cd";
+    EXPECT_EQ(full.view().substr(0, 4), "abxx");
+    EXPECT_LT(full.view().size(), longer.size());
+    EXPECT_EQ(full.view().find_first_not_of('x', 2), std::string_view::npos);
+}
+
 TEST(Format, TimesRoundTheMillisecondsBeforeSplitting) {
     const struct {
         double ms;
