@@ -234,6 +234,10 @@ struct SceneFigures {
     std::string name, endScene;
     double logicUs = 0, fullUs = 0, floorUs = 0;
     double allocsPerFrame = 0;
+    // Steady state: whole passes through the event after the first.
+    double steadyLogic = 0, steadyDraw = -1, perPass = 0;
+    int passes = 0, passFrames = 0;
+    double framesAllocating = 0;  // the share of counted frames with any allocation, %
 };
 
 double median(std::vector<double> v) {
@@ -301,6 +305,86 @@ SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts) {
     r.floorUs = median(floor);
     r.allocsPerFrame = static_cast<double>(allocs) / frames;
     return r;
+}
+
+// Allocations in steady state: the scenario's play through the event again and
+// again (its results left by the restart button a second after they show),
+// counted over whole passes after the first, which has shown every phase: what
+// is left is what the event takes every frame or every pass, not what it takes
+// once. Logic (the game's side, draw list included) and rasterising apart;
+// the quick run rasterises none of it. The menus: frames after a warm-up.
+void steady(const Scenario& sc, const Options& o, FontCache& fonts, SceneFigures& r) {
+    test::TempDir dir;
+    test::Harness h(dir.path(), o.displayW, o.displayH);
+    RacePlay race;
+    auto enter = [&] {
+        if (sc.event == 4) race.setUp(h, sc.players);
+    };
+    if (sc.event == 4)
+        h.enterEvent(sc.players, 4);
+    else
+        sc.enter(h, sc.players);
+    enter();
+    World& w = h.world();
+    const bool draw = !o.quick;
+    std::unique_ptr<Screen> screen;
+    if (draw)
+        screen = std::make_unique<Screen>(w.sprites(), fonts, w.surfaceW(), w.surfaceH(),
+                                          o.displayW, o.displayH);
+    // The rank button shows with the results only; restart shows on pause too.
+    const KindId results = w.kinds().find("obj_RankBtn");
+    const int counted = o.quick ? 2 : 3, limit = 40000;
+    int pass = 0, onResults = 0, counting = 0;
+    unsigned long long logic = 0, drawn = 0, allocating = 0;
+    int f = 0;
+    bool restartNow = false;
+    for (; f < limit && pass <= counted; ++f) {
+        if (sc.event == 0 && f == 120) pass = 1;  // the menus: no passes, a warm-up
+        // The 100 m's runners keep still from their marks to the gun, so that
+        // every pass runs its race; nobody touches the results but to restart.
+        const double phase = h.s().eventstate;
+        const bool still = (sc.event == 1 && phase >= 1 && phase <= 3) || onResults > 0;
+        if (restartNow)
+            h.a.tapOn("obj_RestartBtn");
+        else if (sc.event == 4)
+            race.input(h, sc.players);
+        else if (!still)
+            sc.input(h, f);
+        unsigned long long a0 = gAllocs.load();
+        h.a.step();
+        unsigned long long a1 = gAllocs.load();
+        if (draw) screen->full(w.drawList());
+        unsigned long long a2 = gAllocs.load();
+        if (sc.event == 4 && !restartNow)
+            race.release();
+        else if (!restartNow)
+            sc.after(h);
+        if (pass >= 1) {
+            logic += a1 - a0;
+            drawn += a2 - a1;
+            allocating += a2 != a0;
+            ++counting;
+        }
+        if (sc.event == 0) {
+            if (counting == 600) break;
+            continue;
+        }
+        if (restartNow) {
+            restartNow = false;
+            ++pass;
+            if (sc.event == 4) race.setUp(h, sc.players);
+            continue;
+        }
+        onResults = results != kNoKind && w.first(results) ? onResults + 1 : 0;
+        restartNow = onResults == 60;
+    }
+    int passes = sc.event == 0 ? 0 : pass - 1;
+    r.passes = passes;
+    r.passFrames = passes > 0 ? counting / passes : 0;
+    r.steadyLogic = counting ? static_cast<double>(logic) / counting : 0;
+    r.perPass = passes > 0 ? static_cast<double>(logic) / passes : 0;
+    if (draw) r.steadyDraw = counting ? static_cast<double>(drawn) / counting : 0;
+    r.framesAllocating = counting ? 100.0 * static_cast<double>(allocating) / counting : 0;
 }
 
 // Logic alone in long blocks: a flat line says nothing grows.
@@ -564,11 +648,33 @@ int main(int argc, char** argv) {
                 " floor = clear + stretch, same surface and renderer\n");
     std::printf("  %-22s %9s %9s %9s %11s %13s  %s\n", "scene", "logic", "full", "floor",
                 "full/floor", "allocs/frame", "scene at the end");
+    std::vector<SceneFigures> all;
     for (const Scenario& sc : scenarios()) {
         SceneFigures f = measure(sc, o, fonts);
         std::printf("  %-22s %9.2f %9.1f %9.1f %11.2f %13.2f  %s\n", f.name.c_str(), f.logicUs,
                     f.fullUs, f.floorUs, f.fullUs / f.floorUs, f.allocsPerFrame, f.endScene.c_str());
         std::fflush(stdout);
+        steady(sc, o, fonts, f);
+        all.push_back(f);
+    }
+    std::printf("\nallocations in steady state, per frame over whole passes through the event"
+                " (results to restart) after the first;\n  logic = the game's side with its"
+                " draw list; drawing = rasterising (%s);\n  allocating = the share of those frames"
+                " that take anything from the heap\n",
+                o.quick ? "not run in the quick run" : "new texts' textures and the like");
+    std::printf("  %-22s %13s %13s %11s %12s %8s %12s\n", "scene", "logic/frame",
+                "drawing/frame", "allocating", "logic/pass", "passes", "frames/pass");
+    for (const SceneFigures& f : all) {
+        std::printf("  %-22s %13.3f ", f.name.c_str(), f.steadyLogic);
+        if (f.steadyDraw < 0)
+            std::printf("%13s ", "-");
+        else
+            std::printf("%13.3f ", f.steadyDraw);
+        std::printf("%10.1f%% ", f.framesAllocating);
+        if (f.passes > 0)
+            std::printf("%12.1f %8d %12d\n", f.perPass, f.passes, f.passFrames);
+        else
+            std::printf("%12s %8s %12s\n", "-", "-", "-");
     }
     soak(o);
     longRun(o);
