@@ -99,6 +99,11 @@ void fieldPlay(test::Harness& h, int f, int event) {
     const std::string btn = "obj_Event" + std::to_string(event) + "Btn";
     const std::string cont = "obj_E" + std::to_string(event) + "ContinueBtn";
     int k = f % 120;
+    // On the results the slider's drag would reach the menu button: restart.
+    if (h.world().first(h.world().kinds().find("obj_RankBtn"))) {
+        if (k == 60) h.a.tapOn("obj_RestartBtn");
+        return;
+    }
     if (k < 20) {
         double x = 200 + k * 20;
         if (k == 0)
@@ -645,16 +650,18 @@ int main(int argc, char** argv) {
 
     kav::FontCache fonts(KAV_TEST_FONT);
     std::printf("\nper frame, medians (us); full = logic + drawing both cameras + stretch;"
-                " floor = clear + stretch, same surface and renderer\n");
-    std::printf("  %-22s %9s %9s %9s %11s %13s  %s\n", "scene", "logic", "full", "floor",
-                "full/floor", "allocs/frame", "scene at the end");
+                " floor = clear + stretch, same surface and renderer;\n  allocs/frame over the"
+                " window measured; steady = over whole passes through the event (below)\n");
+    std::printf("  %-22s %9s %9s %9s %11s %13s %8s  %s\n", "scene", "logic", "full", "floor",
+                "full/floor", "allocs/frame", "steady", "scene at the end");
     std::vector<SceneFigures> all;
     for (const Scenario& sc : scenarios()) {
         SceneFigures f = measure(sc, o, fonts);
-        std::printf("  %-22s %9.2f %9.1f %9.1f %11.2f %13.2f  %s\n", f.name.c_str(), f.logicUs,
-                    f.fullUs, f.floorUs, f.fullUs / f.floorUs, f.allocsPerFrame, f.endScene.c_str());
-        std::fflush(stdout);
         steady(sc, o, fonts, f);
+        std::printf("  %-22s %9.2f %9.1f %9.1f %11.2f %13.2f %8.3f  %s\n", f.name.c_str(),
+                    f.logicUs, f.fullUs, f.floorUs, f.fullUs / f.floorUs, f.allocsPerFrame,
+                    f.steadyLogic + std::max(f.steadyDraw, 0.0), f.endScene.c_str());
+        std::fflush(stdout);
         all.push_back(f);
     }
     std::printf("\nallocations in steady state, per frame over whole passes through the event"
