@@ -1,5 +1,6 @@
 #include "shell/pause.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/gfx/draw_list.h"
@@ -15,7 +16,8 @@ namespace {
 constexpr Point kResumeAt{638, 1180};
 constexpr int kInputFrames = 3;
 
-// An event's pause set-up, its kinds taken at registration.
+// An event's pause set-up, its kinds taken at registration; one for both of
+// its buttons, so that creating one copies nothing.
 struct PauseSetup {
     PauseSetup(Kinds& k, const PauseNames& n)
         : pauseButton(k.ref(n.pauseButton)),
@@ -36,7 +38,8 @@ struct PauseSetup {
 
 class PauseButton : public GameEntity {
 public:
-    PauseButton(Game* g, PauseSetup setup) : GameEntity(g), p_(std::move(setup)) {}
+    PauseButton(Game* g, std::shared_ptr<const PauseSetup> setup)
+        : GameEntity(g), p_(std::move(setup)) {}
     void create() override { icon_ = game().spriteId("spr_PauseBtn"); }
     // A pause needs no input: it is possible in every phase the button exists.
     void tapped(double, double) override {
@@ -64,38 +67,39 @@ private:
         s.gamepaused = 1;
         s.input = 0;
         createMenuAndRestart(game());
-        world().create(p_.resumeButton, kResumeAt.x, kResumeAt.y);
-        for (KindId k : p_.frozen) world().deactivate(k);
+        world().create(p_->resumeButton, kResumeAt.x, kResumeAt.y);
+        for (KindId k : p_->frozen) world().deactivate(k);
         showBanner(game());
     }
-    PauseSetup p_;
+    std::shared_ptr<const PauseSetup> p_;
     SpriteId icon_ = kNoSprite;
 };
 
 class ResumeButton : public GameEntity {
 public:
-    ResumeButton(Game* g, PauseSetup setup) : GameEntity(g), p_(std::move(setup)) {}
+    ResumeButton(Game* g, std::shared_ptr<const PauseSetup> setup)
+        : GameEntity(g), p_(std::move(setup)) {}
     void create() override { icon_ = game().spriteId("spr_ResumeBtn"); }
     void tapped(double, double) override {
         GameState& s = gs();
-        if (p_.clockRate > 0)
-            s.starttime = static_cast<double>(game().host().millis()) - s.racetime / p_.clockRate;
+        if (p_->clockRate > 0)
+            s.starttime = static_cast<double>(game().host().millis()) - s.racetime / p_->clockRate;
         s.gamepaused = 0;
-        world().destroyAll(p_.guiButtons);
-        if (p_.deltaBackToOne) s.delta = 1;
+        world().destroyAll(p_->guiButtons);
+        if (p_->deltaBackToOne) s.delta = 1;
         // Pausing left the old button standing: one pause button, whatever the
         // number of pauses.
-        world().destroyAll(p_.pauseButton);
-        world().create(p_.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
-        for (KindId k : p_.frozen) world().activate(k);
-        if (Entity* c = world().first(p_.controller)) c->setTimer(p_.inputTimer, kInputFrames);
+        world().destroyAll(p_->pauseButton);
+        world().create(p_->pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
+        for (KindId k : p_->frozen) world().activate(k);
+        if (Entity* c = world().first(p_->controller)) c->setTimer(p_->inputTimer, kInputFrames);
         removeBanner(game());
         destroy();
     }
     void draw(Canvas& c) override { drawSquareButton(c, x, y, icon_); }
 
 private:
-    PauseSetup p_;
+    std::shared_ptr<const PauseSetup> p_;
     SpriteId icon_ = kNoSprite;
 };
 
@@ -106,7 +110,7 @@ void addPauseShapes(SpriteStore& sprites) {
 }
 
 void addPauseKinds(Game* g, Kinds& kinds, const PauseNames& names) {
-    const PauseSetup setup(kinds, names);
+    const auto setup = std::make_shared<const PauseSetup>(kinds, names);
     addKind<PauseButton>(kinds, names.pauseButton, {"", kPauseShape, kPauseLayer, {}}, g, setup);
     addKind<ResumeButton>(kinds, names.resumeButton,
                           {"obj_GuiBtnParent", "msk_Square150", kButtonLayer, {}}, g, setup);
