@@ -57,6 +57,8 @@ struct DiscusKinds {
     AttemptSetup frame;
     KindRef cage, legal, circle, thrower[2], disc[2];
 };
+// Made once a game and shared by every entity of the event.
+using SharedKinds = std::shared_ptr<const DiscusKinds>;
 
 constexpr Rect kWholeField{kFieldAt.x, kFieldAt.y, kFieldSize, kFieldSize};
 constexpr double kArm = 30, kDiscInHand = 26, kReleaseRadius = 28;
@@ -74,7 +76,8 @@ const MoveSequence tl_DiscusCageShake{{
 
 class Thrower : public GameEntity {
 public:
-    Thrower(Game* g, int player, std::shared_ptr<const DiscusKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
+    Thrower(Game* g, int player, SharedKinds k)
+        : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     enum Timer { kTurn = 0, kDrift = 1 };
 
@@ -118,14 +121,14 @@ private:
         setTimer(kDrift, kDriftFrames);
     }
     int player_;
-    std::shared_ptr<const DiscusKinds> k_;
+    SharedKinds k_;
 };
 
 // Takes the start and release taps anywhere on the screen but on the pause
 // button.
 class TapCatcher : public GameEntity {
 public:
-    TapCatcher(Game* g, std::shared_ptr<const DiscusKinds> k) : GameEntity(g), k_(std::move(k)) {}
+    TapCatcher(Game* g, SharedKinds k) : GameEntity(g), k_(std::move(k)) {}
     void draw(Canvas&) override {}
 
     void tapAnywhere(double px, double py) override {
@@ -160,12 +163,12 @@ public:
     }
 
 private:
-    std::shared_ptr<const DiscusKinds> k_;
+    SharedKinds k_;
 };
 
 class Disc : public GameEntity {
 public:
-    Disc(Game* g, int player, std::shared_ptr<const DiscusKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
+    Disc(Game* g, int player, SharedKinds k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override {
         friction = kFriction;
@@ -239,7 +242,7 @@ private:
     // A disc that starts on the net cannot walk back forever.
     static constexpr int kMaxBackSteps = 1000;
     int player_;
-    std::shared_ptr<const DiscusKinds> k_;
+    SharedKinds k_;
 };
 
 class Cage : public GameEntity {

@@ -60,6 +60,8 @@ struct LongJumpKinds {
     AttemptSetup frame;
     KindRef jumper[2], inAir[2], landed[2];
 };
+// Made once a game and shared by every entity of the event.
+using SharedKinds = std::shared_ptr<const LongJumpKinds>;
 
 constexpr double kPitViewLeft = 295;
 constexpr double kRunPerSpeedCubed = 12;
@@ -91,7 +93,7 @@ void panToPit(Game& g, double x) {
 // The controller's frame update sweeps the take-off angle down, by frames.
 class Event3Controller : public AttemptController {
 public:
-    Event3Controller(Game* g, const std::shared_ptr<const LongJumpKinds>& k)
+    Event3Controller(Game* g, const SharedKinds& k)
         : AttemptController(g, std::shared_ptr<const AttemptSetup>(k, &k->frame)) {}
     void update() override {
         GameState& s = gs();
@@ -109,7 +111,7 @@ public:
 // The jumper on the runway, up to the jump.
 class Jumper : public GameEntity {
 public:
-    Jumper(Game* g, int player, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
+    Jumper(Game* g, int player, SharedKinds k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override { arrow_ = game().spriteId("spr_RightArrow"); }
 
@@ -150,7 +152,7 @@ public:
 
 private:
     int player_;
-    std::shared_ptr<const LongJumpKinds> k_;
+    SharedKinds k_;
     SpriteId arrow_ = kNoSprite;
 };
 
@@ -158,7 +160,7 @@ private:
 // button: start the run-up, stop for take-off, jump.
 class TapCatcher : public GameEntity {
 public:
-    TapCatcher(Game* g, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), k_(std::move(k)) {}
+    TapCatcher(Game* g, SharedKinds k) : GameEntity(g), k_(std::move(k)) {}
     void draw(Canvas&) override {}
 
     void tapAnywhere(double px, double py) override {
@@ -197,13 +199,13 @@ public:
     }
 
 private:
-    std::shared_ptr<const LongJumpKinds> k_;
+    SharedKinds k_;
 };
 
 // The jumper in the air: take-off, hitch and sail, then down into the pit.
 class InAir : public GameEntity {
 public:
-    InAir(Game* g, int player, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
+    InAir(Game* g, int player, SharedKinds k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override { frameSpeed = 0.1; }
 
@@ -224,14 +226,14 @@ public:
 
 private:
     int player_;
-    std::shared_ptr<const LongJumpKinds> k_;
+    SharedKinds k_;
 };
 
 // The landed jumper: the landing plays, and when it is over the jump is
 // measured from the board.
 class Landed : public GameEntity {
 public:
-    Landed(Game* g, int player, std::shared_ptr<const LongJumpKinds> k) : GameEntity(g), player_(player), k_(std::move(k)) {}
+    Landed(Game* g, int player, SharedKinds k) : GameEntity(g), player_(player), k_(std::move(k)) {}
 
     void create() override {
         speed = gravity = friction = 0;
@@ -272,7 +274,7 @@ public:
 
 private:
     int player_;
-    std::shared_ptr<const LongJumpKinds> k_;
+    SharedKinds k_;
 };
 
 }  // namespace

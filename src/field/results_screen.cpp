@@ -70,8 +70,8 @@ void drawAttemptHeader(Canvas& c, const GameState& s, const HeaderWording& w) {
         bool second = s.playerturn == 2;
         Color col = second ? colors::magenta : colors::cyan;
         c.text(400, 100, second ? "Player 2" : "Player 1", Font::J24, col);
-        c.text(400, 150, TextBuilder() << "Attempt " << plainNumber(second ? w.attemptP2 : w.attemptP1),
-               Font::J24, col);
+        const double attempt = second ? w.attemptP2 : w.attemptP1;
+        c.text(400, 150, TextBuilder() << "Attempt " << plainNumber(attempt), Font::J24, col);
     }
 }
 
