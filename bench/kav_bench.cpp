@@ -322,14 +322,12 @@ void steady(const Scenario& sc, const Options& o, FontCache& fonts, SceneFigures
     test::TempDir dir;
     test::Harness h(dir.path(), o.displayW, o.displayH);
     RacePlay race;
-    auto enter = [&] {
-        if (sc.event == 4) race.setUp(h, sc.players);
-    };
-    if (sc.event == 4)
+    if (sc.event == 4) {
         h.enterEvent(sc.players, 4);
-    else
+        race.setUp(h, sc.players);
+    } else {
         sc.enter(h, sc.players);
-    enter();
+    }
     World& w = h.world();
     const bool draw = !o.quick;
     std::unique_ptr<Screen> screen;
@@ -341,9 +339,8 @@ void steady(const Scenario& sc, const Options& o, FontCache& fonts, SceneFigures
     const int counted = o.quick ? 2 : 3, limit = 40000;
     int pass = 0, onResults = 0, counting = 0;
     unsigned long long logic = 0, drawn = 0, allocating = 0;
-    int f = 0;
     bool restartNow = false;
-    for (; f < limit && pass <= counted; ++f) {
+    for (int f = 0; f < limit && pass <= counted; ++f) {
         if (sc.event == 0 && f == 120) pass = 1;  // the menus: no passes, a warm-up
         // The 100 m's runners keep still from their marks to the gun, so that
         // every pass runs its race; nobody touches the results but to restart.
