@@ -28,6 +28,6 @@ void Entity::playSequence(const MoveSequence& seq) {
 
 const std::string& Entity::kindName() const { return world_->kinds().name(kind_); }
 
-bool Entity::is(KindId k) const { return world_->kinds().isA(kind_, k); }
+bool Entity::inFamily(KindId k) const { return world_->kinds().isA(kind_, k); }
 
 }  // namespace kav

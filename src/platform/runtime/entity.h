@@ -88,7 +88,7 @@ public:
     bool active() const { return active_; }
     bool alive() const { return alive_; }
     // Of this kind or of a family it belongs to.
-    bool is(KindId k) const;
+    bool is(KindId k) const { return k == kind_ || inFamily(k); }
     SpriteId shapeSprite() const { return mask != kNoSprite ? mask : sprite; }
 
     // Removal takes effect at once for every query and stage; storage is
@@ -97,6 +97,7 @@ public:
 
 private:
     friend class World;
+    bool inFamily(KindId k) const;
     World* world_ = nullptr;
     KindId kind_ = kNoKind;
     std::uint64_t id_ = 0;

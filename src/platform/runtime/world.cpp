@@ -193,6 +193,10 @@ void World::stageTimers() {
 }
 
 void World::stageInput() {
+    // With every point up, no handler of this stage can run.
+    bool any = false;
+    for (const TouchPoint& t : touches) any = any || t.down || t.pressed;
+    if (!any) return;
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
         for (const TouchPoint& t : touches) {
@@ -360,19 +364,28 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
     if (sa == kNoSprite || sb == kNoSprite || !near(ax, ay)) return false;
     const Sprite& spa = sprites_.get(sa);
     const Mask& ma = spa.masks[sprites_.wrapFrame(sa, a.frame)];
-    auto bb = box(b);
-    if (ma.box.empty() || !bb) return false;
-    // Box sides are whole and clamped, so they convert exactly.
+    const Sprite& spb = sprites_.get(sb);
+    const Mask& mb = spb.masks[sprites_.wrapFrame(sb, b.frame)];
+    if (ma.box.empty() || mb.box.empty()) return false;
+    // Mask origins on the canvas; boxes that do not meet end it here, before
+    // any pixel is read.
     Pixel al = pixel(ax) - spa.originX, at = pixel(ay) - spa.originY;
-    Pixel l = std::max(al + ma.box.left, static_cast<Pixel>(bb->left));
-    Pixel r = std::min(al + ma.box.right, static_cast<Pixel>(bb->right));
-    Pixel t = std::max(at + ma.box.top, static_cast<Pixel>(bb->top));
-    Pixel btm = std::min(at + ma.box.bottom, static_cast<Pixel>(bb->bottom));
-    for (Pixel py = t; py <= btm; ++py)
-        for (Pixel px = l; px <= r; ++px)
-            if (ma.at(static_cast<int>(px - al), static_cast<int>(py - at)) &&
-                shapeAt(b, b.x, b.y, px, py))
-                return true;
+    Pixel bl = pixel(b.x) - spb.originX, bt = pixel(b.y) - spb.originY;
+    Pixel l = std::max(al + ma.box.left, bl + mb.box.left);
+    Pixel r = std::min(al + ma.box.right, bl + mb.box.right);
+    Pixel t = std::max(at + ma.box.top, bt + mb.box.top);
+    Pixel btm = std::min(at + ma.box.bottom, bt + mb.box.bottom);
+    if (l > r || t > btm) return false;
+    // Inside both boxes, so inside both masks: rows are read straight.
+    const auto n = static_cast<std::size_t>(r - l + 1);
+    for (Pixel py = t; py <= btm; ++py) {
+        const std::uint8_t* ra =
+            ma.bits.data() + static_cast<std::size_t>((py - at) * ma.w + (l - al));
+        const std::uint8_t* rb =
+            mb.bits.data() + static_cast<std::size_t>((py - bt) * mb.w + (l - bl));
+        for (std::size_t i = 0; i < n; ++i)
+            if (ra[i] & rb[i]) return true;
+    }
     return false;
 }
 
