@@ -88,7 +88,9 @@ public:
     bool active() const { return active_; }
     bool alive() const { return alive_; }
     // Of this kind or of a family it belongs to.
-    bool is(KindId k) const { return k == kind_ || inFamily(k); }
+    bool is(KindId k) const {
+        return k == kind_ || (parent_ != kNoKind && (k == parent_ || (deepFamily_ && inFamily(k))));
+    }
     SpriteId shapeSprite() const { return mask != kNoSprite ? mask : sprite; }
 
     // Removal takes effect at once for every query and stage; storage is
@@ -100,6 +102,8 @@ private:
     bool inFamily(KindId k) const;
     World* world_ = nullptr;
     KindId kind_ = kNoKind;
+    KindId parent_ = kNoKind;  // the kind's family, kept here for is()
+    bool deepFamily_ = false;  // the family has one of its own
     std::uint64_t id_ = 0;
     bool active_ = true;
     bool alive_ = true;

@@ -96,6 +96,8 @@ Entity& World::create(KindId kind, double x, double y) {
     std::unique_ptr<Entity> e = info.make();
     e->world_ = this;
     e->kind_ = kind;
+    e->parent_ = info.parent;
+    e->deepFamily_ = info.parent != kNoKind && kinds_.info(info.parent).parent != kNoKind;
     e->id_ = nextId_++;
     e->x = e->xprevious = x;
     e->y = e->yprevious = y;
@@ -333,24 +335,34 @@ bool clip(double p, double d, double lo, double hi, double& t0, double& t1) {
 
 }  // namespace
 
-std::optional<Box> World::box(const Entity& e) const {
+World::Shape World::shapeOf(const Entity& e) const {
     SpriteId s = e.shapeSprite();
-    if (s == kNoSprite) return std::nullopt;
+    if (s == kNoSprite) return {};
     const Sprite& sp = sprites_.get(s);
-    const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
-    if (m.box.empty()) return std::nullopt;
-    double left = static_cast<double>(pixel(e.x) - sp.originX);
-    double top = static_cast<double>(pixel(e.y) - sp.originY);
+    // The frame wrapped as SpriteStore::wrapFrame does, on the sprite in hand.
+    int n = static_cast<int>(sp.frames.size()), f = 0;
+    if (n > 0) {
+        f = static_cast<int>(std::floor(e.frame)) % n;
+        if (f < 0) f += n;
+    }
+    return {&sp, &sp.masks[static_cast<std::size_t>(f)]};
+}
+
+std::optional<Box> World::box(const Entity& e) const {
+    Shape sh = shapeOf(e);
+    if (!sh.mask || sh.mask->box.empty()) return std::nullopt;
+    const Mask& m = *sh.mask;
+    double left = static_cast<double>(pixel(e.x) - sh.sprite->originX);
+    double top = static_cast<double>(pixel(e.y) - sh.sprite->originY);
     return Box{left + m.box.left, top + m.box.top, left + m.box.right, top + m.box.bottom};
 }
 
 // Is canvas pixel (px, py) on e's shape with e standing at (ex, ey)?
 bool World::shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const {
-    SpriteId s = e.shapeSprite();
-    if (s == kNoSprite) return false;
-    const Sprite& sp = sprites_.get(s);
-    const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
-    Pixel mx = px - (pixel(ex) - sp.originX), my = py - (pixel(ey) - sp.originY);
+    Shape sh = shapeOf(e);
+    if (!sh.mask) return false;
+    const Mask& m = *sh.mask;
+    Pixel mx = px - (pixel(ex) - sh.sprite->originX), my = py - (pixel(ey) - sh.sprite->originY);
     return mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
            m.at(static_cast<int>(mx), static_cast<int>(my));
 }
@@ -360,13 +372,11 @@ bool World::contains(const Entity& e, double x, double y) const {
 }
 
 bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
-    SpriteId sa = a.shapeSprite(), sb = b.shapeSprite();
-    if (sa == kNoSprite || sb == kNoSprite || !near(ax, ay)) return false;
-    const Sprite& spa = sprites_.get(sa);
-    const Mask& ma = spa.masks[sprites_.wrapFrame(sa, a.frame)];
-    const Sprite& spb = sprites_.get(sb);
-    const Mask& mb = spb.masks[sprites_.wrapFrame(sb, b.frame)];
-    if (ma.box.empty() || mb.box.empty()) return false;
+    if (!near(ax, ay)) return false;
+    Shape sa = shapeOf(a), sb = shapeOf(b);
+    if (!sa.mask || !sb.mask || sa.mask->box.empty() || sb.mask->box.empty()) return false;
+    const Sprite &spa = *sa.sprite, &spb = *sb.sprite;
+    const Mask &ma = *sa.mask, &mb = *sb.mask;
     // Mask origins on the canvas; boxes that do not meet end it here, before
     // any pixel is read.
     Pixel al = pixel(ax) - spa.originX, at = pixel(ay) - spa.originY;
@@ -406,17 +416,24 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
     const double dx = x2 - x1, dy = y2 - y1;
     for (const auto& o : entities_) {
         if (!takesPart(*o) || !o->is(kind)) continue;
-        auto b = box(*o);
-        if (!b) continue;
+        Shape sh = shapeOf(*o);
+        if (!sh.mask || sh.mask->box.empty()) continue;
+        const Mask& m = *sh.mask;
+        const Pixel ol = pixel(o->x) - sh.sprite->originX, ot = pixel(o->y) - sh.sprite->originY;
         double t0 = 0, t1 = 1;
-        if (!clip(x1, dx, b->left, b->right + 1, t0, t1) ||
-            !clip(y1, dy, b->top, b->bottom + 1, t0, t1))
+        if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
+            !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
         const double n = std::ceil((t1 - t0) * std::hypot(dx, dy) * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
             double t = t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(steps);
-            if (contains(*o, x1 + dx * t, y1 + dy * t)) return o.get();
+            double px = x1 + dx * t, py = y1 + dy * t;
+            if (!near(px, py)) continue;
+            Pixel mx = pixel(px) - ol, my = pixel(py) - ot;
+            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+                m.bits[static_cast<std::size_t>(my * m.w + mx)])
+                return o.get();
         }
     }
     return nullptr;

@@ -210,6 +210,13 @@ private:
     void stageMotion();
     void stageTouching();
     void stageDraw();
+    // The entity's shape sprite and its mask for the entity's frame; null
+    // when it has no shape sprite.
+    struct Shape {
+        const Sprite* sprite = nullptr;
+        const Mask* mask = nullptr;
+    };
+    Shape shapeOf(const Entity& e) const;
     bool shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const;
     bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
 
