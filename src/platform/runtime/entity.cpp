@@ -28,6 +28,11 @@ void Entity::playSequence(const MoveSequence& seq) {
 
 const std::string& Entity::kindName() const { return world_->kinds().name(kind_); }
 
+void Entity::destroy() {
+    if (alive_ && world_) world_->sweepDue_ = true;
+    alive_ = false;
+}
+
 bool Entity::inFamily(KindId k) const { return world_->kinds().isA(kind_, k); }
 
 }  // namespace kav

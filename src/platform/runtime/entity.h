@@ -95,7 +95,7 @@ public:
 
     // Removal takes effect at once for every query and stage; storage is
     // reclaimed between stages.
-    void destroy() { alive_ = false; }
+    void destroy();
 
 private:
     friend class World;

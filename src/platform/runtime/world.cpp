@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/runtime/angles.h"
@@ -144,6 +145,8 @@ void World::activate(KindId kind) {
 }
 
 void World::sweep() {
+    if (!sweepDue_) return;
+    sweepDue_ = false;
     entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
                                    [](const std::unique_ptr<Entity>& e) { return !e->alive(); }),
                     entities_.end());
@@ -393,7 +396,14 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
             ma.bits.data() + static_cast<std::size_t>((py - at) * ma.w + (l - al));
         const std::uint8_t* rb =
             mb.bits.data() + static_cast<std::size_t>((py - bt) * mb.w + (l - bl));
-        for (std::size_t i = 0; i < n; ++i)
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t wa, wb;
+            std::memcpy(&wa, ra + i, 8);
+            std::memcpy(&wb, rb + i, 8);
+            if (wa & wb) return true;
+        }
+        for (; i < n; ++i)
             if (ra[i] & rb[i]) return true;
     }
     return false;
@@ -414,6 +424,7 @@ Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) cons
 Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
     if (!near(x1, y1) || !near(x2, y2)) return nullptr;
     const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
     for (const auto& o : entities_) {
         if (!takesPart(*o) || !o->is(kind)) continue;
         Shape sh = shapeOf(*o);
@@ -424,7 +435,7 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
         if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
             !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
-        const double n = std::ceil((t1 - t0) * std::hypot(dx, dy) * 2);
+        const double n = std::ceil((t1 - t0) * length * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
             double t = t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(steps);

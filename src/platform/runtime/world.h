@@ -192,6 +192,7 @@ public:
     double boxDistance(const Entity& e, double x, double y) const;
 
 private:
+    friend class Entity;  // a removal marks the next sweep as due
     struct Scene {
         SceneDef def;
         SceneCameras cameras;
@@ -232,6 +233,7 @@ private:
     int pendingScene_ = -1;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::uint64_t nextId_ = 1;
+    bool sweepDue_ = false;
     std::uint64_t frames_ = 0;
     std::vector<Entity*> drawOrder_;
     std::vector<std::pair<Entity*, int>> dueTimers_;
