@@ -9,6 +9,35 @@
 
 namespace kav {
 
+namespace {
+
+// Coordinates may be any double. Points this far out, or not numbers at all,
+// touch nothing; positions are clamped here before they become whole pixels,
+// so that every sum with a mask offset fits a long long.
+constexpr double kFar = 1e15;
+using Pixel = long long;
+
+bool near(double x, double y) { return std::fabs(x) < kFar && std::fabs(y) < kFar; }
+
+Pixel pixel(double v) {
+    if (!(v > -kFar)) return static_cast<Pixel>(-kFar);
+    if (!(v < kFar)) return static_cast<Pixel>(kFar);
+    return static_cast<Pixel>(std::floor(v));
+}
+
+// Narrows [t0, t1] to the t at which p + d * t lies within [lo, hi]; false
+// when nothing is left.
+bool clip(double p, double d, double lo, double hi, double& t0, double& t1) {
+    if (d == 0) return p >= lo && p <= hi;
+    double a = (lo - p) / d, b = (hi - p) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 <= t1;
+}
+
+}  // namespace
+
 World::World(Host& host, Kinds& kinds, const SpriteStore& sprites)
     : host_(host), kinds_(kinds), sprites_(sprites) {}
 
@@ -263,11 +292,22 @@ void World::stageTouching() {
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
+        // e's placed shape, taken again only after one of its handlers ran.
+        Placed pe;
+        bool fresh = false;
         for (KindId target : kinds_.info(e.kind()).touches) {
             for (std::size_t j = 0; j < n && takesPart(e); ++j) {
                 Entity& o = *entities_[j];
                 if (&o == &e || !takesPart(o) || !o.is(target)) continue;
-                if (overlaps(e, o)) e.touching(o);
+                if (!fresh) {
+                    pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
+                    fresh = true;
+                }
+                if (!pe.mask) continue;
+                if (meet(pe, placed(o, o.x, o.y))) {
+                    e.touching(o);
+                    fresh = false;
+                }
             }
         }
     }
@@ -309,34 +349,6 @@ void World::stageDraw() {
 
 // ---------------------------------------------------------------- shapes
 
-namespace {
-
-// Coordinates may be any double. Points this far out, or not numbers at all,
-// touch nothing; positions are clamped here before they become whole pixels,
-// so that every sum with a mask offset fits a long long.
-constexpr double kFar = 1e15;
-using Pixel = long long;
-
-bool near(double x, double y) { return std::fabs(x) < kFar && std::fabs(y) < kFar; }
-
-Pixel pixel(double v) {
-    if (!(v > -kFar)) return static_cast<Pixel>(-kFar);
-    if (!(v < kFar)) return static_cast<Pixel>(kFar);
-    return static_cast<Pixel>(std::floor(v));
-}
-
-// Narrows [t0, t1] to the t at which p + d * t lies within [lo, hi]; false
-// when nothing is left.
-bool clip(double p, double d, double lo, double hi, double& t0, double& t1) {
-    if (d == 0) return p >= lo && p <= hi;
-    double a = (lo - p) / d, b = (hi - p) / d;
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    return t0 <= t1;
-}
-
-}  // namespace
 
 World::Shape World::shapeOf(const Entity& e) const {
     SpriteId s = e.shapeSprite();
@@ -374,16 +386,17 @@ bool World::contains(const Entity& e, double x, double y) const {
     return near(x, y) && shapeAt(e, e.x, e.y, pixel(x), pixel(y));
 }
 
-bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
-    if (!near(ax, ay)) return false;
-    Shape sa = shapeOf(a), sb = shapeOf(b);
-    if (!sa.mask || !sb.mask || sa.mask->box.empty() || sb.mask->box.empty()) return false;
-    const Sprite &spa = *sa.sprite, &spb = *sb.sprite;
-    const Mask &ma = *sa.mask, &mb = *sb.mask;
-    // Mask origins on the canvas; boxes that do not meet end it here, before
-    // any pixel is read.
-    Pixel al = pixel(ax) - spa.originX, at = pixel(ay) - spa.originY;
-    Pixel bl = pixel(b.x) - spb.originX, bt = pixel(b.y) - spb.originY;
+World::Placed World::placed(const Entity& e, double x, double y) const {
+    Shape sh = shapeOf(e);
+    if (!sh.mask || sh.mask->box.empty()) return {};
+    return {sh.mask, pixel(x) - sh.sprite->originX, pixel(y) - sh.sprite->originY};
+}
+
+bool World::meet(const Placed& a, const Placed& b) {
+    if (!a.mask || !b.mask) return false;
+    const Mask &ma = *a.mask, &mb = *b.mask;
+    const Pixel al = a.left, at = a.top, bl = b.left, bt = b.top;
+    // Boxes that do not meet end it here, before any pixel is read.
     Pixel l = std::max(al + ma.box.left, bl + mb.box.left);
     Pixel r = std::min(al + ma.box.right, bl + mb.box.right);
     Pixel t = std::max(at + ma.box.top, bt + mb.box.top);
@@ -407,6 +420,12 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
             if (ra[i] & rb[i]) return true;
     }
     return false;
+}
+
+bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
+    if (!near(ax, ay)) return false;
+    Placed pa = placed(a, ax, ay);
+    return pa.mask && meet(pa, placed(b, b.x, b.y));
 }
 
 bool World::overlaps(const Entity& a, const Entity& b) const { return overlapsAt(a, a.x, a.y, b); }

@@ -220,6 +220,14 @@ private:
     Shape shapeOf(const Entity& e) const;
     bool shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const;
     bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
+    // A shape's mask with its top-left corner on the canvas; no mask when the
+    // shape is missing or empty.
+    struct Placed {
+        const Mask* mask = nullptr;
+        long long left = 0, top = 0;
+    };
+    Placed placed(const Entity& e, double x, double y) const;
+    static bool meet(const Placed& a, const Placed& b);
 
     Host& host_;
     Kinds& kinds_;
