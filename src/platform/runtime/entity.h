@@ -109,6 +109,8 @@ private:
     bool alive_ = true;
     double direction_ = 0;
     int timers_[kTimerCount] = {};
+    std::uint8_t timersOn_ = 0;  // bit n set while timer n runs
+    static_assert(kTimerCount <= 8);
     const MoveSequence* seq_ = nullptr;
     std::size_t seqPos_ = 0;
 };

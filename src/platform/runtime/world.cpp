@@ -217,9 +217,12 @@ void World::stageTimers() {
     dueTimers_.clear();
     for (const auto& ep : entities_) {
         Entity& e = *ep;
-        if (!takesPart(e)) continue;
+        if (!e.timersOn_ || !takesPart(e)) continue;
         for (int t = 0; t < kTimerCount; ++t)
-            if (e.timers_[t] > 0 && --e.timers_[t] == 0) dueTimers_.push_back({&e, t});
+            if (e.timers_[t] > 0 && --e.timers_[t] == 0) {
+                e.timersOn_ = static_cast<std::uint8_t>(e.timersOn_ & ~(1u << t));
+                dueTimers_.push_back({&e, t});
+            }
     }
     for (const auto& [e, t] : dueTimers_)
         if (takesPart(*e) && e->timers_[t] == 0) e->timer(t);
