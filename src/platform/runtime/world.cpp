@@ -292,7 +292,15 @@ void World::stageMotion() {
 }
 
 void World::stageTouching() {
-    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+    // Kinds never change, so the pairs of the wrong kinds are passed over
+    // from a flat list, without reaching into each entity.
+    const std::size_t n = entities_.size();
+    kindsNow_.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Entity& o = *entities_[j];
+        kindsNow_[j] = {o.kind_, o.deepFamily_ ? kNoKind : o.parent_, o.deepFamily_};
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
         // e's placed shape, taken again only after one of its handlers ran.
@@ -300,6 +308,8 @@ void World::stageTouching() {
         bool fresh = false;
         for (KindId target : kinds_.info(e.kind()).touches) {
             for (std::size_t j = 0; j < n && takesPart(e); ++j) {
+                const KindsNow& kn = kindsNow_[j];
+                if (kn.kind != target && kn.parent != target && !kn.deep) continue;
                 Entity& o = *entities_[j];
                 if (&o == &e || !takesPart(o) || !o.is(target)) continue;
                 if (!fresh) {
@@ -446,7 +456,7 @@ Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) cons
 Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
     if (!near(x1, y1) || !near(x2, y2)) return nullptr;
     const double dx = x2 - x1, dy = y2 - y1;
-    const double length = std::hypot(dx, dy);
+    double length = -1;  // taken when a box is first crossed
     for (const auto& o : entities_) {
         if (!takesPart(*o) || !o->is(kind)) continue;
         Shape sh = shapeOf(*o);
@@ -457,6 +467,7 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
         if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
             !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
+        if (length < 0) length = std::hypot(dx, dy);
         const double n = std::ceil((t1 - t0) * length * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {

@@ -245,6 +245,11 @@ private:
     std::uint64_t frames_ = 0;
     std::vector<Entity*> drawOrder_;
     std::vector<std::pair<Entity*, int>> dueTimers_;
+    struct KindsNow {
+        KindId kind, parent;
+        bool deep;  // the family has a family: ask the entity
+    };
+    std::vector<KindsNow> kindsNow_;
 };
 
 }  // namespace kav
