@@ -230,24 +230,49 @@ void World::stageTimers() {
 }
 
 void World::stageInput() {
-    // With every point up, no handler of this stage can run.
-    bool any = false;
-    for (const TouchPoint& t : touches) any = any || t.down || t.pressed;
-    if (!any) return;
+    // The points that are down or pressed, in order, with their pixels taken
+    // once; with none, no handler of this stage can run. Only the backend
+    // writes the touches, between frames.
+    struct Point {
+        double x, y;
+        Pixel px, py;
+        bool pressed, near;
+    } pts[kTouchPoints];
+    int np = 0;
+    for (const TouchPoint& t : touches)
+        if (t.down || t.pressed)
+            pts[np++] = {t.x, t.y, pixel(t.x), pixel(t.y), t.pressed, near(t.x, t.y)};
+    if (np == 0) return;
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
-        for (const TouchPoint& t : touches) {
-            if (!takesPart(e)) break;
-            if (t.pressed && contains(e, t.x, t.y)) e.tapped(t.x, t.y);
-        }
-        for (const TouchPoint& t : touches) {
-            if (!takesPart(e)) break;
-            if ((t.down || t.pressed) && contains(e, t.x, t.y)) e.held(t.x, t.y);
-        }
-        for (const TouchPoint& t : touches) {
-            if (!takesPart(e)) break;
-            if (t.pressed) e.tapAnywhere(t.x, t.y);
-        }
+        if (!takesPart(e)) continue;
+        // e's placed shape, taken again only after one of its handlers ran.
+        Placed pe;
+        bool fresh = false;
+        auto on = [&](const Point& p) {
+            if (!p.near) return false;
+            if (!fresh) {
+                pe = placed(e, e.x, e.y);
+                fresh = true;
+            }
+            if (!pe.mask) return false;
+            const Mask& m = *pe.mask;
+            Pixel mx = p.px - pe.left, my = p.py - pe.top;
+            return mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+                   m.bits[static_cast<std::size_t>(my * m.w + mx)] != 0;
+        };
+        for (int k = 0; k < np && takesPart(e); ++k)
+            if (pts[k].pressed && on(pts[k])) {
+                e.tapped(pts[k].x, pts[k].y);
+                fresh = false;
+            }
+        for (int k = 0; k < np && takesPart(e); ++k)
+            if (on(pts[k])) {
+                e.held(pts[k].x, pts[k].y);
+                fresh = false;
+            }
+        for (int k = 0; k < np && takesPart(e); ++k)
+            if (pts[k].pressed) e.tapAnywhere(pts[k].x, pts[k].y);
     }
     sweep();
 }
