@@ -1,7 +1,9 @@
 #include "shell/format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kav {
 
@@ -15,19 +17,27 @@ std::string padded(std::string s, int places) {
     return s;
 }
 
-}  // namespace
+// Whole values below this are written as their exact digits, as "%.0f" would
+// write them, without going through printf: clocks are written every frame.
+constexpr double kExactWhole = 1e18;
 
-std::string formatNumber(double value, int places, int decimals) {
-    if (decimals < 0) decimals = 0;
+// The digits of a whole value in [0, kExactWhole), zero-padded to `width`.
+std::size_t wholeDigits(char* out, double v, std::size_t width) {
+    char tmp[24];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, static_cast<unsigned long long>(v));
+    auto n = static_cast<std::size_t>(r.ptr - tmp);
+    std::size_t pad = width > n ? width - n : 0;
+    std::memset(out, '0', pad);
+    std::memcpy(out + pad, tmp, n);
+    return pad + n;
+}
+
+std::string formatNumberPrintf(double value, int places, int decimals, double scaled) {
     char buf[400];
-    // Scaling first rounds what the player reads as 0.9995 up, where printf
-    // alone would round the binary value just below it down.
-    double scaled = std::round(value * std::pow(10.0, decimals));
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e300) {
         std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
         return padded(buf, places);
     }
-    if (scaled == 0) scaled = 0;  // no "-0"
     std::snprintf(buf, sizeof buf, "%.0f", std::fabs(scaled));
     std::string digits = buf;
     if (decimals > 0) {
@@ -37,6 +47,39 @@ std::string formatNumber(double value, int places, int decimals) {
     }
     if (scaled < 0) digits.insert(0, "-");
     return padded(digits, places);
+}
+
+}  // namespace
+
+std::string formatNumber(double value, int places, int decimals) {
+    if (decimals < 0) decimals = 0;
+    // Scaling first rounds what the player reads as 0.9995 up, where printf
+    // alone would round the binary value just below it down.
+    double scaled = std::round(value * std::pow(10.0, decimals));
+    if (scaled == 0) scaled = 0;  // no "-0"
+    const double mag = std::fabs(scaled);
+    if (!(mag < kExactWhole) || decimals > 24 || places > 64)
+        return formatNumberPrintf(value, places, decimals, scaled);
+    // Sign, whole part, point and decimals, then spaces before them all.
+    char digits[48];
+    const auto d = static_cast<std::size_t>(decimals);
+    std::size_t n = wholeDigits(digits, mag, d > 0 ? d + 1 : 1);
+    std::size_t whole = n - d;
+    char out[160];
+    std::size_t at = 0;
+    if (places > 0 && static_cast<std::size_t>(places) > whole) {
+        std::memset(out, ' ', places - whole);
+        at = places - whole;
+    }
+    if (scaled < 0) out[at++] = '-';
+    std::memcpy(out + at, digits, whole);
+    at += whole;
+    if (d > 0) {
+        out[at++] = '.';
+        std::memcpy(out + at, digits + whole, d);
+        at += d;
+    }
+    return std::string(out, at);
 }
 
 std::string secondsText(double ms, int places) {
@@ -51,12 +94,25 @@ std::string raceTimeText(double ms) {
     rest -= minutes * 60000;
     double seconds = std::floor(rest / 1000);
     double millis = rest - seconds * 1000;
+    if (!std::signbit(minutes) && !std::signbit(seconds) && !std::signbit(millis)) {
+        char out[48];
+        std::size_t at = wholeDigits(out, minutes, 1);
+        out[at++] = ':';
+        at += wholeDigits(out + at, seconds, 2);
+        out[at++] = '.';
+        at += wholeDigits(out + at, millis, 3);
+        return std::string(out, at);
+    }
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.0f:%02.0f.%03.0f", minutes, seconds, millis);
     return buf;
 }
 
 std::string plainNumber(double value) {
+    if (std::floor(value) == value && std::fabs(value) < kExactWhole && !std::signbit(value)) {
+        char out[24];
+        return std::string(out, wholeDigits(out, value, 1));
+    }
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.0f", value);
     return buf;

@@ -17,11 +17,25 @@ int fontPointSize(Font f) {
 DrawCall& DrawList::push() {
     if (count_ == calls_.size()) calls_.emplace_back();
     DrawCall& c = calls_[count_++];
-    // Reset everything but the text's storage.
-    std::string keep = std::move(c.text);
-    c = DrawCall{};
-    keep.clear();
-    c.text = std::move(keep);
+    // Every field back to its default, field by field: the text keeps its
+    // storage, and no whole record is built and moved each call.
+    c.op = DrawOp::Rect;
+    c.camera = CameraId::Main;
+    c.color = Color{};
+    c.filled = true;
+    c.alpha = 1;
+    for (double& v : c.v) v = 0;
+    c.width = 1;
+    c.text.clear();
+    c.font = Font::J24;
+    c.halign = HAlign::Left;
+    c.valign = VAlign::Top;
+    c.angle = 0;
+    c.sprite = kNoSprite;
+    c.frame = 0;
+    c.xscale = c.yscale = 1;
+    c.amount = 0;
+    c.fillFrom = FillFrom::Left;
     return c;
 }
 

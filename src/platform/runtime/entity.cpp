@@ -19,6 +19,8 @@ void Entity::setDirection(double degrees) { direction_ = wrapDegrees(degrees); }
 void Entity::setTimer(int n, double frames) {
     if (n < 0 || n >= kTimerCount) return;
     timers_[n] = frames <= 0 ? 0 : static_cast<int>(std::ceil(frames));
+    const auto bit = static_cast<std::uint8_t>(1u << n);
+    timersOn_ = static_cast<std::uint8_t>(timers_[n] > 0 ? timersOn_ | bit : timersOn_ & ~bit);
 }
 
 void Entity::playSequence(const MoveSequence& seq) {
@@ -28,6 +30,11 @@ void Entity::playSequence(const MoveSequence& seq) {
 
 const std::string& Entity::kindName() const { return world_->kinds().name(kind_); }
 
-bool Entity::is(KindId k) const { return world_->kinds().isA(kind_, k); }
+void Entity::destroy() {
+    if (alive_ && world_) world_->sweepDue_ = true;
+    alive_ = false;
+}
+
+bool Entity::inFamily(KindId k) const { return world_->kinds().isA(kind_, k); }
 
 }  // namespace kav

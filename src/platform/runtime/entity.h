@@ -88,22 +88,29 @@ public:
     bool active() const { return active_; }
     bool alive() const { return alive_; }
     // Of this kind or of a family it belongs to.
-    bool is(KindId k) const;
+    bool is(KindId k) const {
+        return k == kind_ || (parent_ != kNoKind && (k == parent_ || (deepFamily_ && inFamily(k))));
+    }
     SpriteId shapeSprite() const { return mask != kNoSprite ? mask : sprite; }
 
     // Removal takes effect at once for every query and stage; storage is
     // reclaimed between stages.
-    void destroy() { alive_ = false; }
+    void destroy();
 
 private:
     friend class World;
+    bool inFamily(KindId k) const;
     World* world_ = nullptr;
     KindId kind_ = kNoKind;
+    KindId parent_ = kNoKind;  // the kind's family, kept here for is()
+    bool deepFamily_ = false;  // the family has one of its own
     std::uint64_t id_ = 0;
     bool active_ = true;
     bool alive_ = true;
     double direction_ = 0;
     int timers_[kTimerCount] = {};
+    std::uint8_t timersOn_ = 0;  // bit n set while timer n runs
+    static_assert(kTimerCount <= 8);
     const MoveSequence* seq_ = nullptr;
     std::size_t seqPos_ = 0;
 };

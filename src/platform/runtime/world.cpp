@@ -2,11 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/runtime/angles.h"
 
 namespace kav {
+
+namespace {
+
+// Coordinates may be any double. Points this far out, or not numbers at all,
+// touch nothing; positions are clamped here before they become whole pixels,
+// so that every sum with a mask offset fits a long long.
+constexpr double kFar = 1e15;
+using Pixel = long long;
+
+bool near(double x, double y) { return std::fabs(x) < kFar && std::fabs(y) < kFar; }
+
+Pixel pixel(double v) {
+    if (!(v > -kFar)) return static_cast<Pixel>(-kFar);
+    if (!(v < kFar)) return static_cast<Pixel>(kFar);
+    return static_cast<Pixel>(std::floor(v));
+}
+
+// Narrows [t0, t1] to the t at which p + d * t lies within [lo, hi]; false
+// when nothing is left.
+bool clip(double p, double d, double lo, double hi, double& t0, double& t1) {
+    if (d == 0) return p >= lo && p <= hi;
+    double a = (lo - p) / d, b = (hi - p) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 <= t1;
+}
+
+}  // namespace
 
 World::World(Host& host, Kinds& kinds, const SpriteStore& sprites)
     : host_(host), kinds_(kinds), sprites_(sprites) {}
@@ -96,6 +126,8 @@ Entity& World::create(KindId kind, double x, double y) {
     std::unique_ptr<Entity> e = info.make();
     e->world_ = this;
     e->kind_ = kind;
+    e->parent_ = info.parent;
+    e->deepFamily_ = info.parent != kNoKind && kinds_.info(info.parent).parent != kNoKind;
     e->id_ = nextId_++;
     e->x = e->xprevious = x;
     e->y = e->yprevious = y;
@@ -142,6 +174,8 @@ void World::activate(KindId kind) {
 }
 
 void World::sweep() {
+    if (!sweepDue_) return;
+    sweepDue_ = false;
     entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
                                    [](const std::unique_ptr<Entity>& e) { return !e->alive(); }),
                     entities_.end());
@@ -183,9 +217,12 @@ void World::stageTimers() {
     dueTimers_.clear();
     for (const auto& ep : entities_) {
         Entity& e = *ep;
-        if (!takesPart(e)) continue;
+        if (!e.timersOn_ || !takesPart(e)) continue;
         for (int t = 0; t < kTimerCount; ++t)
-            if (e.timers_[t] > 0 && --e.timers_[t] == 0) dueTimers_.push_back({&e, t});
+            if (e.timers_[t] > 0 && --e.timers_[t] == 0) {
+                e.timersOn_ = static_cast<std::uint8_t>(e.timersOn_ & ~(1u << t));
+                dueTimers_.push_back({&e, t});
+            }
     }
     for (const auto& [e, t] : dueTimers_)
         if (takesPart(*e) && e->timers_[t] == 0) e->timer(t);
@@ -193,20 +230,49 @@ void World::stageTimers() {
 }
 
 void World::stageInput() {
+    // The points that are down or pressed, in order, with their pixels taken
+    // once; with none, no handler of this stage can run. Only the backend
+    // writes the touches, between frames.
+    struct Point {
+        double x, y;
+        Pixel px, py;
+        bool pressed, near;
+    } pts[kTouchPoints];
+    int np = 0;
+    for (const TouchPoint& t : touches)
+        if (t.down || t.pressed)
+            pts[np++] = {t.x, t.y, pixel(t.x), pixel(t.y), t.pressed, near(t.x, t.y)};
+    if (np == 0) return;
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
-        for (const TouchPoint& t : touches) {
-            if (!takesPart(e)) break;
-            if (t.pressed && contains(e, t.x, t.y)) e.tapped(t.x, t.y);
-        }
-        for (const TouchPoint& t : touches) {
-            if (!takesPart(e)) break;
-            if ((t.down || t.pressed) && contains(e, t.x, t.y)) e.held(t.x, t.y);
-        }
-        for (const TouchPoint& t : touches) {
-            if (!takesPart(e)) break;
-            if (t.pressed) e.tapAnywhere(t.x, t.y);
-        }
+        if (!takesPart(e)) continue;
+        // e's placed shape, taken again only after one of its handlers ran.
+        Placed pe;
+        bool fresh = false;
+        auto on = [&](const Point& p) {
+            if (!p.near) return false;
+            if (!fresh) {
+                pe = placed(e, e.x, e.y);
+                fresh = true;
+            }
+            if (!pe.mask) return false;
+            const Mask& m = *pe.mask;
+            Pixel mx = p.px - pe.left, my = p.py - pe.top;
+            return mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+                   m.bits[static_cast<std::size_t>(my * m.w + mx)] != 0;
+        };
+        for (int k = 0; k < np && takesPart(e); ++k)
+            if (pts[k].pressed && on(pts[k])) {
+                e.tapped(pts[k].x, pts[k].y);
+                fresh = false;
+            }
+        for (int k = 0; k < np && takesPart(e); ++k)
+            if (on(pts[k])) {
+                e.held(pts[k].x, pts[k].y);
+                fresh = false;
+            }
+        for (int k = 0; k < np && takesPart(e); ++k)
+            if (pts[k].pressed) e.tapAnywhere(pts[k].x, pts[k].y);
     }
     sweep();
 }
@@ -251,14 +317,35 @@ void World::stageMotion() {
 }
 
 void World::stageTouching() {
-    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+    // Kinds never change, so the pairs of the wrong kinds are passed over
+    // from a flat list, without reaching into each entity.
+    const std::size_t n = entities_.size();
+    kindsNow_.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Entity& o = *entities_[j];
+        kindsNow_[j] = {o.kind_, o.deepFamily_ ? kNoKind : o.parent_, o.deepFamily_};
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
+        // e's placed shape, taken again only after one of its handlers ran.
+        Placed pe;
+        bool fresh = false;
         for (KindId target : kinds_.info(e.kind()).touches) {
             for (std::size_t j = 0; j < n && takesPart(e); ++j) {
+                const KindsNow& kn = kindsNow_[j];
+                if (kn.kind != target && kn.parent != target && !kn.deep) continue;
                 Entity& o = *entities_[j];
                 if (&o == &e || !takesPart(o) || !o.is(target)) continue;
-                if (overlaps(e, o)) e.touching(o);
+                if (!fresh) {
+                    pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
+                    fresh = true;
+                }
+                if (!pe.mask) continue;
+                if (meet(pe, placed(o, o.x, o.y))) {
+                    e.touching(o);
+                    fresh = false;
+                }
             }
         }
     }
@@ -300,53 +387,35 @@ void World::stageDraw() {
 
 // ---------------------------------------------------------------- shapes
 
-namespace {
 
-// Coordinates may be any double. Points this far out, or not numbers at all,
-// touch nothing; positions are clamped here before they become whole pixels,
-// so that every sum with a mask offset fits a long long.
-constexpr double kFar = 1e15;
-using Pixel = long long;
-
-bool near(double x, double y) { return std::fabs(x) < kFar && std::fabs(y) < kFar; }
-
-Pixel pixel(double v) {
-    if (!(v > -kFar)) return static_cast<Pixel>(-kFar);
-    if (!(v < kFar)) return static_cast<Pixel>(kFar);
-    return static_cast<Pixel>(std::floor(v));
+World::Shape World::shapeOf(const Entity& e) const {
+    SpriteId s = e.shapeSprite();
+    if (s == kNoSprite) return {};
+    const Sprite& sp = sprites_.get(s);
+    // The frame wrapped as SpriteStore::wrapFrame does, on the sprite in hand.
+    int n = static_cast<int>(sp.frames.size()), f = 0;
+    if (n > 0) {
+        f = static_cast<int>(std::floor(e.frame)) % n;
+        if (f < 0) f += n;
+    }
+    return {&sp, &sp.masks[static_cast<std::size_t>(f)]};
 }
-
-// Narrows [t0, t1] to the t at which p + d * t lies within [lo, hi]; false
-// when nothing is left.
-bool clip(double p, double d, double lo, double hi, double& t0, double& t1) {
-    if (d == 0) return p >= lo && p <= hi;
-    double a = (lo - p) / d, b = (hi - p) / d;
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    return t0 <= t1;
-}
-
-}  // namespace
 
 std::optional<Box> World::box(const Entity& e) const {
-    SpriteId s = e.shapeSprite();
-    if (s == kNoSprite) return std::nullopt;
-    const Sprite& sp = sprites_.get(s);
-    const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
-    if (m.box.empty()) return std::nullopt;
-    double left = static_cast<double>(pixel(e.x) - sp.originX);
-    double top = static_cast<double>(pixel(e.y) - sp.originY);
+    Shape sh = shapeOf(e);
+    if (!sh.mask || sh.mask->box.empty()) return std::nullopt;
+    const Mask& m = *sh.mask;
+    double left = static_cast<double>(pixel(e.x) - sh.sprite->originX);
+    double top = static_cast<double>(pixel(e.y) - sh.sprite->originY);
     return Box{left + m.box.left, top + m.box.top, left + m.box.right, top + m.box.bottom};
 }
 
 // Is canvas pixel (px, py) on e's shape with e standing at (ex, ey)?
 bool World::shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const {
-    SpriteId s = e.shapeSprite();
-    if (s == kNoSprite) return false;
-    const Sprite& sp = sprites_.get(s);
-    const Mask& m = sp.masks[sprites_.wrapFrame(s, e.frame)];
-    Pixel mx = px - (pixel(ex) - sp.originX), my = py - (pixel(ey) - sp.originY);
+    Shape sh = shapeOf(e);
+    if (!sh.mask) return false;
+    const Mask& m = *sh.mask;
+    Pixel mx = px - (pixel(ex) - sh.sprite->originX), my = py - (pixel(ey) - sh.sprite->originY);
     return mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
            m.at(static_cast<int>(mx), static_cast<int>(my));
 }
@@ -355,25 +424,46 @@ bool World::contains(const Entity& e, double x, double y) const {
     return near(x, y) && shapeAt(e, e.x, e.y, pixel(x), pixel(y));
 }
 
-bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
-    SpriteId sa = a.shapeSprite(), sb = b.shapeSprite();
-    if (sa == kNoSprite || sb == kNoSprite || !near(ax, ay)) return false;
-    const Sprite& spa = sprites_.get(sa);
-    const Mask& ma = spa.masks[sprites_.wrapFrame(sa, a.frame)];
-    auto bb = box(b);
-    if (ma.box.empty() || !bb) return false;
-    // Box sides are whole and clamped, so they convert exactly.
-    Pixel al = pixel(ax) - spa.originX, at = pixel(ay) - spa.originY;
-    Pixel l = std::max(al + ma.box.left, static_cast<Pixel>(bb->left));
-    Pixel r = std::min(al + ma.box.right, static_cast<Pixel>(bb->right));
-    Pixel t = std::max(at + ma.box.top, static_cast<Pixel>(bb->top));
-    Pixel btm = std::min(at + ma.box.bottom, static_cast<Pixel>(bb->bottom));
-    for (Pixel py = t; py <= btm; ++py)
-        for (Pixel px = l; px <= r; ++px)
-            if (ma.at(static_cast<int>(px - al), static_cast<int>(py - at)) &&
-                shapeAt(b, b.x, b.y, px, py))
-                return true;
+World::Placed World::placed(const Entity& e, double x, double y) const {
+    Shape sh = shapeOf(e);
+    if (!sh.mask || sh.mask->box.empty()) return {};
+    return {sh.mask, pixel(x) - sh.sprite->originX, pixel(y) - sh.sprite->originY};
+}
+
+bool World::meet(const Placed& a, const Placed& b) {
+    if (!a.mask || !b.mask) return false;
+    const Mask &ma = *a.mask, &mb = *b.mask;
+    const Pixel al = a.left, at = a.top, bl = b.left, bt = b.top;
+    // Boxes that do not meet end it here, before any pixel is read.
+    Pixel l = std::max(al + ma.box.left, bl + mb.box.left);
+    Pixel r = std::min(al + ma.box.right, bl + mb.box.right);
+    Pixel t = std::max(at + ma.box.top, bt + mb.box.top);
+    Pixel btm = std::min(at + ma.box.bottom, bt + mb.box.bottom);
+    if (l > r || t > btm) return false;
+    // Inside both boxes, so inside both masks: rows are read straight.
+    const auto n = static_cast<std::size_t>(r - l + 1);
+    for (Pixel py = t; py <= btm; ++py) {
+        const std::uint8_t* ra =
+            ma.bits.data() + static_cast<std::size_t>((py - at) * ma.w + (l - al));
+        const std::uint8_t* rb =
+            mb.bits.data() + static_cast<std::size_t>((py - bt) * mb.w + (l - bl));
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t wa, wb;
+            std::memcpy(&wa, ra + i, 8);
+            std::memcpy(&wb, rb + i, 8);
+            if (wa & wb) return true;
+        }
+        for (; i < n; ++i)
+            if (ra[i] & rb[i]) return true;
+    }
     return false;
+}
+
+bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
+    if (!near(ax, ay)) return false;
+    Placed pa = placed(a, ax, ay);
+    return pa.mask && meet(pa, placed(b, b.x, b.y));
 }
 
 bool World::overlaps(const Entity& a, const Entity& b) const { return overlapsAt(a, a.x, a.y, b); }
@@ -391,19 +481,28 @@ Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) cons
 Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
     if (!near(x1, y1) || !near(x2, y2)) return nullptr;
     const double dx = x2 - x1, dy = y2 - y1;
+    double length = -1;  // taken when a box is first crossed
     for (const auto& o : entities_) {
         if (!takesPart(*o) || !o->is(kind)) continue;
-        auto b = box(*o);
-        if (!b) continue;
+        Shape sh = shapeOf(*o);
+        if (!sh.mask || sh.mask->box.empty()) continue;
+        const Mask& m = *sh.mask;
+        const Pixel ol = pixel(o->x) - sh.sprite->originX, ot = pixel(o->y) - sh.sprite->originY;
         double t0 = 0, t1 = 1;
-        if (!clip(x1, dx, b->left, b->right + 1, t0, t1) ||
-            !clip(y1, dy, b->top, b->bottom + 1, t0, t1))
+        if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
+            !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
-        const double n = std::ceil((t1 - t0) * std::hypot(dx, dy) * 2);
+        if (length < 0) length = std::hypot(dx, dy);
+        const double n = std::ceil((t1 - t0) * length * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
             double t = t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(steps);
-            if (contains(*o, x1 + dx * t, y1 + dy * t)) return o.get();
+            double px = x1 + dx * t, py = y1 + dy * t;
+            if (!near(px, py)) continue;
+            Pixel mx = pixel(px) - ol, my = pixel(py) - ot;
+            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+                m.bits[static_cast<std::size_t>(my * m.w + mx)])
+                return o.get();
         }
     }
     return nullptr;

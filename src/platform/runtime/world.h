@@ -192,6 +192,7 @@ public:
     double boxDistance(const Entity& e, double x, double y) const;
 
 private:
+    friend class Entity;  // a removal marks the next sweep as due
     struct Scene {
         SceneDef def;
         SceneCameras cameras;
@@ -210,8 +211,23 @@ private:
     void stageMotion();
     void stageTouching();
     void stageDraw();
+    // The entity's shape sprite and its mask for the entity's frame; null
+    // when it has no shape sprite.
+    struct Shape {
+        const Sprite* sprite = nullptr;
+        const Mask* mask = nullptr;
+    };
+    Shape shapeOf(const Entity& e) const;
     bool shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const;
     bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
+    // A shape's mask with its top-left corner on the canvas; no mask when the
+    // shape is missing or empty.
+    struct Placed {
+        const Mask* mask = nullptr;
+        long long left = 0, top = 0;
+    };
+    Placed placed(const Entity& e, double x, double y) const;
+    static bool meet(const Placed& a, const Placed& b);
 
     Host& host_;
     Kinds& kinds_;
@@ -225,9 +241,15 @@ private:
     int pendingScene_ = -1;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::uint64_t nextId_ = 1;
+    bool sweepDue_ = false;
     std::uint64_t frames_ = 0;
     std::vector<Entity*> drawOrder_;
     std::vector<std::pair<Entity*, int>> dueTimers_;
+    struct KindsNow {
+        KindId kind, parent;
+        bool deep;  // the family has a family: ask the entity
+    };
+    std::vector<KindsNow> kindsNow_;
 };
 
 }  // namespace kav
