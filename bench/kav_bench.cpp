@@ -71,6 +71,7 @@ double peakMb(int who = RUSAGE_SELF) {
 
 struct Options {
     bool quick = false;
+    std::string only;  // run just the scenes whose name holds this (for profiling)
     int displayW = 1080, displayH = 1920;  // a phone's display, stretched to
 };
 
@@ -546,8 +547,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             o.quick = true;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            o.only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: kav_bench [--quick]\n");
+            std::fprintf(stderr, "usage: kav_bench [--quick] [--only SCENE]\n");
             return 2;
         }
     }
@@ -565,11 +568,13 @@ int main(int argc, char** argv) {
     std::printf("  %-22s %9s %9s %9s %11s %13s  %s\n", "scene", "logic", "full", "floor",
                 "full/floor", "allocs/frame", "scene at the end");
     for (const Scenario& sc : scenarios()) {
+        if (!o.only.empty() && sc.name.find(o.only) == std::string::npos) continue;
         SceneFigures f = measure(sc, o, fonts);
         std::printf("  %-22s %9.2f %9.1f %9.1f %11.2f %13.2f  %s\n", f.name.c_str(), f.logicUs,
                     f.fullUs, f.floorUs, f.fullUs / f.floorUs, f.allocsPerFrame, f.endScene.c_str());
         std::fflush(stdout);
     }
+    if (!o.only.empty()) return 0;
     soak(o);
     longRun(o);
     std::printf("\npeak resident memory of this run: %.1f MB\n", peakMb());

@@ -39,8 +39,9 @@ Rasterizer::Rasterizer(SDL_Renderer* renderer, const SpriteStore& sprites, FontC
 
 Rasterizer::~Rasterizer() {
     for (auto& frames : spriteTex_)
-        for (SDL_Texture* t : frames)
-            if (t) SDL_DestroyTexture(t);
+        for (SpriteTex& t : frames)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+    for (Scaled& s : scaled_) SDL_DestroyTexture(s.kept);
     fonts_.releaseTextures(r_);
 }
 
@@ -106,6 +107,7 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
             SDL_Rect clip = snapRect(cv.port.left, cv.port.top, cv.port.left + cv.port.width,
                                      cv.port.top + cv.port.height);
             SDL_RenderSetClipRect(r_, &clip);
+            clip_ = clip;
         }
         color_ = {c.color.r, c.color.g, c.color.b, alpha8(c.alpha)};
         if (color_.a == 0) continue;
@@ -258,6 +260,22 @@ void Rasterizer::triangles(const double* xy, int n, const int* idx, int ni) {
     SDL_RenderGeometry(r_, nullptr, verts_.data(), n, idx, ni);
 }
 
+// Would anything of dst, turned or not about the surface point (ax, ay), land inside the clip? A picture wholly outside a camera's port costs
+// the renderer a full scaled copy for nothing.
+bool Rasterizer::overlapsClip(const SDL_Rect& dst, bool turned, double ax, double ay) const {
+    double l = dst.x, t = dst.y, r = dst.x + dst.w, b = dst.y + dst.h;
+    if (turned) {
+        // Turned any way about the anchor, it stays within the circle through
+        // its farthest corner (a pixel wider for the renderer's rounding).
+        double rr = 0;
+        for (double x : {l, r})
+            for (double y : {t, b}) rr = std::max(rr, std::hypot(x - ax, y - ay));
+        rr += 2;
+        l = ax - rr, r = ax + rr, t = ay - rr, b = ay + rr;
+    }
+    return r > clip_.x && l < clip_.x + clip_.w && b > clip_.y && t < clip_.y + clip_.h;
+}
+
 void Rasterizer::copy(SDL_Texture* tex, double l, double t, double r, double b, double ax,
                       double ay, double angle, int flip) {
     double a = fold(angle);
@@ -272,7 +290,9 @@ void Rasterizer::copy(SDL_Texture* tex, double l, double t, double r, double b, 
     SDL_Rect dst = snapRect(l, t, r, b);
     if (dst.w <= 0 || dst.h <= 0) return;
     auto f = static_cast<SDL_RendererFlip>(flip);
-    if (near(a, 0) || near(a, 360)) {
+    bool upright = near(a, 0) || near(a, 360);
+    if (!overlapsClip(dst, !upright, ax, ay)) return;
+    if (upright) {
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(r_, tex, nullptr, &dst);
         else
@@ -284,33 +304,99 @@ void Rasterizer::copy(SDL_Texture* tex, double l, double t, double r, double b, 
     SDL_RenderCopyEx(r_, tex, nullptr, &dst, -a, &centre, f);
 }
 
-SDL_Texture* Rasterizer::spriteTexture(SpriteId id, int frame) {
+Rasterizer::SpriteTex Rasterizer::spriteTexture(SpriteId id, int frame) {
     auto sid = static_cast<std::size_t>(id);
     if (spriteTex_.size() <= sid) spriteTex_.resize(sprites_.size());
     auto& frames = spriteTex_[sid];
     auto fi = static_cast<std::size_t>(frame);
-    if (frames.size() <= fi) frames.resize(static_cast<std::size_t>(sprites_.frameCount(id)), nullptr);
-    if (frames[fi]) return frames[fi];
+    if (frames.size() <= fi) frames.resize(static_cast<std::size_t>(sprites_.frameCount(id)));
+    if (frames[fi].texture) return frames[fi];
 
     const Image& img = sprites_.get(id).frames[fi];
-    if (img.width() <= 0 || img.height() <= 0) return nullptr;
+    if (img.width() <= 0 || img.height() <= 0) return {};
     // RGBA32 is the byte order R, G, B, A whatever the machine's endianness,
     // which is how Image keeps its pixels.
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        img.width(), img.height());
-    if (!t) return nullptr;
+    if (!t) return {};
     SDL_UpdateTexture(t, nullptr, img.pixels().data(), img.width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    frames[fi] = t;
-    return t;
+    bool opaque = true;
+    const auto& px = img.pixels();
+    for (std::size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
+    frames[fi] = {t, opaque};
+    return frames[fi];
+}
+
+bool Rasterizer::scaledFromCache(SDL_Texture* tex, const SDL_Rect& dst, int flip) {
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    int tw = 0, th = 0;
+    if (target ? SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0
+               : SDL_GetRendererOutputSize(r_, &tw, &th) != 0)
+        return false;
+    SDL_Rect whole{0, 0, tw, th}, seen, region;
+    if (!SDL_IntersectRect(&dst, &clip_, &seen) || !SDL_IntersectRect(&seen, &whole, &region))
+        return true;  // none of it shows
+
+    auto sameRect = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    Scaled* hit = nullptr;
+    for (Scaled& s : scaled_)
+        if (s.source == tex && s.flip == flip && s.targetW == tw && s.targetH == th &&
+            sameRect(s.dst, dst) && sameRect(s.clip, clip_))
+            hit = &s;
+    if (!hit) {
+        if (scaled_.size() < kScaledLimit) {
+            scaled_.push_back({});
+            hit = &scaled_.back();
+        } else {
+            hit = &*std::min_element(scaled_.begin(), scaled_.end(),
+                                     [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+        }
+        if (hit->kept && (hit->targetW != tw || hit->targetH != th)) {
+            SDL_DestroyTexture(hit->kept);
+            hit->kept = nullptr;
+        }
+        if (!hit->kept) {
+            hit->kept = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
+            if (!hit->kept) {
+                hit->source = nullptr;
+                return false;
+            }
+            SDL_SetTextureBlendMode(hit->kept, SDL_BLENDMODE_NONE);
+        }
+        *hit = {tex, dst, clip_, flip, tw, th, hit->kept, 0};
+        // The copy as it would have been made, onto opaque black so the
+        // result is the picture's own pixels whatever the blend's alpha rule.
+        if (SDL_SetRenderTarget(r_, hit->kept) != 0) {
+            hit->source = nullptr;
+            return false;
+        }
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+        SDL_RenderSetClipRect(r_, &clip_);
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopy(r_, tex, nullptr, &dst);
+        else
+            SDL_RenderCopyEx(r_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetRenderTarget(r_, target);
+        SDL_RenderSetClipRect(r_, &clip_);
+        SDL_SetRenderDrawColor(r_, color_.r, color_.g, color_.b, color_.a);
+    }
+    hit->used = ++useClock_;
+    SDL_RenderCopy(r_, hit->kept, &region, &region);
+    return true;
 }
 
 void Rasterizer::sprite(const DrawCall& c) {
     if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size()) return;
     if (sprites_.frameCount(c.sprite) == 0 || c.xscale == 0 || c.yscale == 0) return;
     int f = sprites_.wrapFrame(c.sprite, c.frame);
-    SDL_Texture* tex = spriteTexture(c.sprite, f);
+    SpriteTex st = spriteTexture(c.sprite, f);
+    SDL_Texture* tex = st.texture;
     if (!tex) return;
     const Sprite& s = sprites_.get(c.sprite);
     const Image& img = s.frames[static_cast<std::size_t>(f)];
@@ -320,10 +406,30 @@ void Rasterizer::sprite(const DrawCall& c) {
     double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
     double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
     int flip = (c.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    double l = view_.x(std::min(x0, x1)), t = view_.y(std::min(y0, y1));
+    double r = view_.x(std::max(x0, x1)), b = view_.y(std::max(y0, y1));
+    double a = fold(c.angle);
+    // Opaque, untinted and upright: written straight, since blending opaque
+    // paint gives the same bytes; scaled, it comes from a kept copy.
+    if (st.opaque && color_.r == 255 && color_.g == 255 && color_.b == 255 && color_.a == 255 &&
+        (near(a, 0) || near(a, 360))) {
+        SDL_Rect dst = snapRect(l, t, r, b);
+        if (dst.w <= 0 || dst.h <= 0) return;
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        if (dst.w != img.width() || dst.h != img.height()) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            if (scaledFromCache(tex, dst, flip)) return;
+        } else if (flip == SDL_FLIP_NONE) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r_, tex, nullptr, &dst);
+            return;
+        }
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, color_.r, color_.g, color_.b);
     SDL_SetTextureAlphaMod(tex, color_.a);
-    copy(tex, view_.x(std::min(x0, x1)), view_.y(std::min(y0, y1)), view_.x(std::max(x0, x1)),
-         view_.y(std::max(y0, y1)), view_.x(x), view_.y(y), c.angle, flip);
+    copy(tex, l, t, r, b, view_.x(x), view_.y(y), c.angle, flip);
 }
 
 void Rasterizer::text(const DrawCall& c) {

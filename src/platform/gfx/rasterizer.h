@@ -30,7 +30,10 @@ public:
     // exactly these pixels and nothing was drawn.
     bool renderFrame(const DrawList& base, const DrawList* over);
     // The target's pixels can no longer be trusted (lost, resized, drawn on).
-    void forget() { kept_ = Kept::None; }
+    void forget() {
+        kept_ = Kept::None;
+        for (Scaled& s : scaled_) s.source = nullptr;
+    }
 
 private:
     // Canvas to surface for the camera being drawn.
@@ -61,8 +64,17 @@ private:
     // degrees counter-clockwise about the surface point (ax, ay).
     void copy(SDL_Texture* tex, double l, double t, double r, double b, double ax, double ay,
               double angle, int flip);
-    SDL_Texture* spriteTexture(SpriteId id, int frame);
+    struct SpriteTex {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel fully opaque
+    };
+    SpriteTex spriteTexture(SpriteId id, int frame);
+    // An opaque picture, untinted, scaled onto dst: drawn once through the
+    // renderer's own scaling into a kept texture, then copied 1:1 where the
+    // clip lets it show. False when it cannot (nothing is drawn then).
+    bool scaledFromCache(SDL_Texture* tex, const SDL_Rect& dst, int flip);
     bool thin(double w) const;
+    bool overlapsClip(const SDL_Rect& dst, bool turned, double ax, double ay) const;
 
     void draw(const DrawList& list, bool clearFirst);
     enum class Kept { None, Base, BaseOver };
@@ -77,7 +89,20 @@ private:
     FontCache& fonts_;
     View view_;
     SDL_Color color_{};
-    std::vector<std::vector<SDL_Texture*>> spriteTex_;
+    std::vector<std::vector<SpriteTex>> spriteTex_;
+    // Scaled pictures as the target held them: whole-target textures, so the
+    // renderer takes the very path (and pixels) the direct copy would.
+    struct Scaled {
+        SDL_Texture* source = nullptr;
+        SDL_Rect dst{}, clip{};
+        int flip = 0, targetW = 0, targetH = 0;
+        SDL_Texture* kept = nullptr;
+        unsigned used = 0;
+    };
+    static constexpr std::size_t kScaledLimit = 3;
+    std::vector<Scaled> scaled_;
+    unsigned useClock_ = 0;
+    SDL_Rect clip_{};
     std::vector<SDL_Vertex> verts_;
     std::vector<SDL_Point> points_;
     std::vector<double> xy_;
