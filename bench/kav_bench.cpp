@@ -201,6 +201,7 @@ public:
         renderer_ = SDL_CreateSoftwareRenderer(canvas_);
         SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
         raster_ = std::make_unique<Rasterizer>(renderer_, sprites, fonts);
+        raster_->setSurfaceFormat(canvas_->format->format);
     }
     ~Screen() {
         raster_.reset();

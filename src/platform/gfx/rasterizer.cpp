@@ -42,6 +42,7 @@ Rasterizer::~Rasterizer() {
         for (SpriteTex& t : frames)
             if (t.texture) SDL_DestroyTexture(t.texture);
     for (Scaled& s : scaled_) SDL_DestroyTexture(s.kept);
+    if (layer_.texture) SDL_DestroyTexture(layer_.texture);
     fonts_.releaseTextures(r_);
 }
 
@@ -84,6 +85,7 @@ bool Rasterizer::renderFrame(const DrawList& base, const DrawList* over) {
 }
 
 void Rasterizer::draw(const DrawList& list, bool clearFirst) {
+    previous_ = kept_ == Kept::None ? nullptr : &keptBase_;
     SDL_RenderSetClipRect(r_, nullptr);
     if (clearFirst) {
         SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -108,9 +110,22 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
                                      cv.port.top + cv.port.height);
             SDL_RenderSetClipRect(r_, &clip);
             clip_ = clip;
+            if (clearFirst) {
+                if (std::size_t n = fromLayer(list, i, cam)) {
+                    i += n - 1;
+                    continue;
+                }
+            }
         }
+        drawCall(c);
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Rasterizer::drawCall(const DrawCall& c) {
+    {
         color_ = {c.color.r, c.color.g, c.color.b, alpha8(c.alpha)};
-        if (color_.a == 0) continue;
+        if (color_.a == 0) return;
         SDL_SetRenderDrawColor(r_, color_.r, color_.g, color_.b, color_.a);
         switch (c.op) {
             case DrawOp::Rect: rect(c); break;
@@ -122,7 +137,136 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
             case DrawOp::Text: text(c); break;
         }
     }
-    SDL_RenderSetClipRect(r_, nullptr);
+}
+
+// Can the call put any pixel inside the clip? Only calls that surely cannot
+// say no.
+bool Rasterizer::mayShow(const DrawCall& c) {
+    double l, t, r, b;
+    switch (c.op) {
+        case DrawOp::Text: {
+            int w = 0, h = 0;
+            fonts_.measure(c.font, c.text, w, h);
+            double sw = w * view_.kx, sh = h * view_.ky, ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);
+            l = ax - (c.halign == HAlign::Center ? sw / 2 : c.halign == HAlign::Right ? sw : 0);
+            t = ay - (c.valign == VAlign::Middle ? sh / 2 : c.valign == VAlign::Bottom ? sh : 0);
+            SDL_Rect box{static_cast<int>(std::floor(l)) - 2, static_cast<int>(std::floor(t)) - 2,
+                         static_cast<int>(std::ceil(sw)) + 4, static_cast<int>(std::ceil(sh)) + 4};
+            double a = fold(c.angle);
+            return overlapsClip(box, !(near(a, 0) || near(a, 360)), ax, ay);
+        }
+        case DrawOp::Sprite: {
+            if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size() ||
+                sprites_.frameCount(c.sprite) == 0)
+                return false;
+            const Sprite& s = sprites_.get(c.sprite);
+            const Image& img = s.frames[static_cast<std::size_t>(sprites_.wrapFrame(c.sprite, c.frame))];
+            double x = c.v[0], y = c.v[1];
+            double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
+            double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
+            double L = view_.x(std::min(x0, x1)), T = view_.y(std::min(y0, y1));
+            double R = view_.x(std::max(x0, x1)), B = view_.y(std::max(y0, y1));
+            SDL_Rect box{static_cast<int>(std::floor(L)) - 2, static_cast<int>(std::floor(T)) - 2,
+                         static_cast<int>(std::ceil(R - L)) + 4, static_cast<int>(std::ceil(B - T)) + 4};
+            double a = fold(c.angle);
+            return overlapsClip(box, !(near(a, 0) || near(a, 360)), view_.x(x), view_.y(y));
+        }
+        default: {
+            int n = c.op == DrawOp::Circle ? 1 : c.op == DrawOp::Triangle ? 3 : 2;
+            double pad = c.op == DrawOp::Circle ? c.v[2] : c.width;
+            l = t = 1e300;
+            r = b = -1e300;
+            for (int k = 0; k < n; ++k) {
+                l = std::min(l, c.v[2 * k]), r = std::max(r, c.v[2 * k]);
+                t = std::min(t, c.v[2 * k + 1]), b = std::max(b, c.v[2 * k + 1]);
+            }
+            l -= pad + 2, t -= pad + 2, r += pad + 3, b += pad + 3;
+            double L = view_.x(l), T = view_.y(t), R = view_.x(r), B = view_.y(b);
+            return R > clip_.x && L < clip_.x + clip_.w && B > clip_.y && T < clip_.y + clip_.h;
+        }
+    }
+}
+
+std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam) {
+    SDL_Rect dst;
+    if (!opaqueSprite(list[i], dst)) return 0;
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    int tw = 0, th = 0;
+    Uint32 format = surfaceFormat_;
+    if (target ? SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0
+               : SDL_GetRendererOutputSize(r_, &tw, &th) != 0)
+        return 0;
+    SDL_Rect whole{0, 0, tw, th}, region, covered;
+    if (format == 0 || !SDL_IntersectRect(&clip_, &whole, &region) ||
+        !SDL_IntersectRect(&region, &dst, &covered) || !SDL_RectEquals(&covered, &region))
+        return 0;
+    std::size_t end = i;
+    while (end < list.size() && static_cast<int>(list[end].camera) == cam) ++end;
+    // The next call of this camera that can show, from j on.
+    auto nextShown = [&](const DrawList& l, std::size_t j, std::size_t stop) {
+        while (j < stop && !mayShow(l[j])) ++j;
+        return j;
+    };
+    const CameraView& view = list.cameras[cam];
+    Layer& L = layer_;
+    std::size_t j = i;  // past the last call the layer stands for
+    bool same = L.valid && L.camera == cam && L.view == view && SDL_RectEquals(&L.clip, &clip_) &&
+                L.target == target && L.w == tw && L.h == th && L.format == format;
+    for (std::size_t k = 0; same && k < L.calls.size(); ++k) {
+        j = nextShown(list, j, end);
+        same = j < end && list[j] == L.calls[k];
+        ++j;
+    }
+    if (!same) {
+        // What has not changed since the last frame is likely to stay.
+        const DrawList* prev = previous_;
+        if (!prev || !(prev->cameras[cam] == view)) return 0;
+        std::size_t p = 0, pend;
+        while (p < prev->size() && static_cast<int>((*prev)[p].camera) != cam) ++p;
+        pend = p;
+        while (pend < prev->size() && static_cast<int>((*prev)[pend].camera) == cam) ++pend;
+        std::size_t n = 0;
+        j = i;
+        for (std::size_t a = i, q = p;;) {
+            a = nextShown(list, a, end);
+            q = nextShown(*prev, q, pend);
+            if (a >= end || q >= pend || !(list[a] == (*prev)[q])) break;
+            ++n;
+            j = ++a;
+            ++q;
+        }
+        if (n < 2) return 0;
+        if (L.texture && (L.w != tw || L.h != th || L.format != format)) {
+            SDL_DestroyTexture(L.texture);
+            L.texture = nullptr;
+        }
+        if (!L.texture) {
+            L.texture = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
+            if (!L.texture) return 0;
+            SDL_SetTextureBlendMode(L.texture, SDL_BLENDMODE_NONE);
+        }
+        L.valid = false;
+        if (SDL_SetRenderTarget(r_, L.texture) != 0) return 0;
+        SDL_RenderSetClipRect(r_, &clip_);
+        L.calls.clear();
+        for (std::size_t k = i; k < j; ++k)
+            if (mayShow(list[k])) {
+                drawCall(list[k]);
+                L.calls.push_back(list[k]);
+            }
+        SDL_SetRenderTarget(r_, target);
+        SDL_RenderSetClipRect(r_, &clip_);
+        L.valid = true;
+        L.camera = cam;
+        L.view = view;
+        L.clip = clip_;
+        L.target = target;
+        L.w = tw;
+        L.h = th;
+        L.format = format;
+    }
+    SDL_RenderCopy(r_, L.texture, &region, &region);
+    return j - i;
 }
 
 void Rasterizer::fillSpan(double l, double t, double r, double b) {
@@ -329,7 +473,7 @@ Rasterizer::SpriteTex Rasterizer::spriteTexture(SpriteId id, int frame) {
     return frames[fi];
 }
 
-bool Rasterizer::scaledFromCache(SDL_Texture* tex, const SDL_Rect& dst, int flip) {
+bool Rasterizer::scaledFromCache(SDL_Texture* tex, const Image& image, const SDL_Rect& dst, int flip) {
     SDL_Texture* target = SDL_GetRenderTarget(r_);
     int tw = 0, th = 0;
     if (target ? SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0
@@ -378,10 +522,20 @@ bool Rasterizer::scaledFromCache(SDL_Texture* tex, const SDL_Rect& dst, int flip
         SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
         SDL_RenderClear(r_);
         SDL_RenderSetClipRect(r_, &clip_);
-        if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopy(r_, tex, nullptr, &dst);
-        else
-            SDL_RenderCopyEx(r_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        // Scaled through a copy of the picture: once scaled, a software
+        // texture keeps taking the slow scaling blitter even for 1:1 copies.
+        SDL_Texture* once = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                              image.width(), image.height());
+        if (once) {
+            SDL_UpdateTexture(once, nullptr, image.pixels().data(), image.width() * 4);
+            SDL_SetTextureBlendMode(once, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(once, SDL_ScaleModeNearest);
+            if (flip == SDL_FLIP_NONE)
+                SDL_RenderCopy(r_, once, nullptr, &dst);
+            else
+                SDL_RenderCopyEx(r_, once, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_DestroyTexture(once);
+        }
         SDL_SetRenderTarget(r_, target);
         SDL_RenderSetClipRect(r_, &clip_);
         SDL_SetRenderDrawColor(r_, color_.r, color_.g, color_.b, color_.a);
@@ -389,6 +543,25 @@ bool Rasterizer::scaledFromCache(SDL_Texture* tex, const SDL_Rect& dst, int flip
     hit->used = ++useClock_;
     SDL_RenderCopy(r_, hit->kept, &region, &region);
     return true;
+}
+
+bool Rasterizer::opaqueSprite(const DrawCall& c, SDL_Rect& dst) {
+    if (c.op != DrawOp::Sprite || c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size())
+        return false;
+    if (!(c.color == colors::white) || alpha8(c.alpha) != 255 || c.xscale == 0 || c.yscale == 0)
+        return false;
+    double a = fold(c.angle);
+    if (!(near(a, 0) || near(a, 360)) || sprites_.frameCount(c.sprite) == 0) return false;
+    int f = sprites_.wrapFrame(c.sprite, c.frame);
+    if (!spriteTexture(c.sprite, f).opaque) return false;
+    const Sprite& s = sprites_.get(c.sprite);
+    const Image& img = s.frames[static_cast<std::size_t>(f)];
+    double x = c.v[0], y = c.v[1];
+    double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
+    double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
+    dst = snapRect(view_.x(std::min(x0, x1)), view_.y(std::min(y0, y1)), view_.x(std::max(x0, x1)),
+                   view_.y(std::max(y0, y1)));
+    return dst.w > 0 && dst.h > 0;
 }
 
 void Rasterizer::sprite(const DrawCall& c) {
@@ -419,7 +592,7 @@ void Rasterizer::sprite(const DrawCall& c) {
         SDL_SetTextureAlphaMod(tex, 255);
         if (dst.w != img.width() || dst.h != img.height()) {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            if (scaledFromCache(tex, dst, flip)) return;
+            if (scaledFromCache(tex, img, dst, flip)) return;
         } else if (flip == SDL_FLIP_NONE) {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(r_, tex, nullptr, &dst);
