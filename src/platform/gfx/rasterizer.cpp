@@ -42,7 +42,8 @@ Rasterizer::~Rasterizer() {
         for (SpriteTex& t : frames)
             if (t.texture) SDL_DestroyTexture(t.texture);
     for (Scaled& s : scaled_) SDL_DestroyTexture(s.kept);
-    if (layer_.texture) SDL_DestroyTexture(layer_.texture);
+    for (Layer& l : layers_)
+        if (l.texture) SDL_DestroyTexture(l.texture);
     fonts_.releaseTextures(r_);
 }
 
@@ -94,6 +95,7 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 
     int current = -1;
+    bool drawn = false;  // anything on the target since the clear
     for (std::size_t i = 0; i < list.size(); ++i) {
         const DrawCall& c = list[i];
         int cam = static_cast<int>(c.camera);
@@ -111,13 +113,15 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
             SDL_RenderSetClipRect(r_, &clip);
             clip_ = clip;
             if (clearFirst) {
-                if (std::size_t n = fromLayer(list, i, cam)) {
+                if (std::size_t n = fromLayer(list, i, cam, !drawn)) {
                     i += n - 1;
+                    drawn = true;
                     continue;
                 }
             }
         }
         drawCall(c);
+        drawn = true;
     }
     SDL_RenderSetClipRect(r_, nullptr);
 }
@@ -187,9 +191,12 @@ bool Rasterizer::mayShow(const DrawCall& c) {
     }
 }
 
-std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam) {
-    SDL_Rect dst;
-    if (!opaqueSprite(list[i], dst)) return 0;
+std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, bool cleared) {
+    // Under the layer lies either the clear or an opaque picture over the
+    // whole port: what the target held before cannot show through.
+    SDL_Rect dst{0, 0, 0, 0};
+    bool backdrop = opaqueSprite(list[i], dst);
+    if (!backdrop && !cleared) return 0;
     SDL_Texture* target = SDL_GetRenderTarget(r_);
     int tw = 0, th = 0;
     Uint32 format = surfaceFormat_;
@@ -197,9 +204,10 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam) 
                : SDL_GetRendererOutputSize(r_, &tw, &th) != 0)
         return 0;
     SDL_Rect whole{0, 0, tw, th}, region, covered;
-    if (format == 0 || !SDL_IntersectRect(&clip_, &whole, &region) ||
-        !SDL_IntersectRect(&region, &dst, &covered) || !SDL_RectEquals(&covered, &region))
-        return 0;
+    if (format == 0 || !SDL_IntersectRect(&clip_, &whole, &region)) return 0;
+    if (backdrop && (!SDL_IntersectRect(&region, &dst, &covered) || !SDL_RectEquals(&covered, &region)))
+        backdrop = false;
+    if (!backdrop && !cleared) return 0;
     std::size_t end = i;
     while (end < list.size() && static_cast<int>(list[end].camera) == cam) ++end;
     // The next call of this camera that can show, from j on.
@@ -208,11 +216,12 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam) 
         return j;
     };
     const CameraView& view = list.cameras[cam];
-    Layer& L = layer_;
+    Layer& L = layers_[cam];
     std::size_t j = i;  // past the last call the layer stands for
     bool same = L.valid && L.camera == cam && L.view == view && SDL_RectEquals(&L.clip, &clip_) &&
+                (L.backdrop ? backdrop : cleared) &&
                 L.target == target && L.w == tw && L.h == th && L.format == format;
-    for (std::size_t k = 0; same && k < L.calls.size(); ++k) {
+    for (std::size_t k = 0; same && k < L.n; ++k) {
         j = nextShown(list, j, end);
         same = j < end && list[j] == L.calls[k];
         ++j;
@@ -247,16 +256,27 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam) 
         }
         L.valid = false;
         if (SDL_SetRenderTarget(r_, L.texture) != 0) return 0;
+        if (!backdrop) {
+            // As the frame's own clear left the target.
+            SDL_RenderSetClipRect(r_, nullptr);
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+            SDL_RenderClear(r_);
+        }
         SDL_RenderSetClipRect(r_, &clip_);
-        L.calls.clear();
+        L.n = 0;
         for (std::size_t k = i; k < j; ++k)
             if (mayShow(list[k])) {
                 drawCall(list[k]);
-                L.calls.push_back(list[k]);
+                if (L.n == L.calls.size())
+                    L.calls.push_back(list[k]);
+                else
+                    L.calls[L.n] = list[k];
+                ++L.n;
             }
         SDL_SetRenderTarget(r_, target);
         SDL_RenderSetClipRect(r_, &clip_);
         L.valid = true;
+        L.backdrop = backdrop;
         L.camera = cam;
         L.view = view;
         L.clip = clip_;

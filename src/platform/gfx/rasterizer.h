@@ -36,7 +36,7 @@ public:
     void forget() {
         kept_ = Kept::None;
         for (Scaled& s : scaled_) s.source = nullptr;
-        layer_.valid = false;
+        for (Layer& l : layers_) l.valid = false;
     }
 
 private:
@@ -51,7 +51,7 @@ private:
     bool mayShow(const DrawCall& c);
     // Calls from list[i] on that come from the kept still layer (or make it
     // now); 0 when the camera's calls are drawn one by one.
-    std::size_t fromLayer(const DrawList& list, std::size_t i, int cam);
+    std::size_t fromLayer(const DrawList& list, std::size_t i, int cam, bool cleared);
     // An opaque, untinted, upright sprite call and its surface rectangle.
     bool opaqueSprite(const DrawCall& c, SDL_Rect& dst);
     void rect(const DrawCall& c);
@@ -118,16 +118,18 @@ private:
     // of the target's own format and copied from there while they stay.
     struct Layer {
         bool valid = false;
+        bool backdrop = false;  // over an opaque picture, else over the clear
         int camera = 0;
         CameraView view;
         SDL_Rect clip{};
         SDL_Texture* target = nullptr;
         int w = 0, h = 0;
         Uint32 format = 0;
-        std::vector<DrawCall> calls;
+        std::vector<DrawCall> calls;  // the first n; records kept for their strings' storage
+        std::size_t n = 0;
         SDL_Texture* texture = nullptr;
     };
-    Layer layer_;
+    Layer layers_[2];  // one a camera
     Uint32 surfaceFormat_ = 0;
     const DrawList* previous_ = nullptr;  // the last frame's list, when known
     SDL_Rect clip_{};
