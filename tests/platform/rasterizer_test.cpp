@@ -2,6 +2,7 @@
 // No SDL video subsystem is started: this is how automation takes screenshots.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -328,13 +329,59 @@ TEST(FontCache, TextTexturesAreReusedAndBounded) {
     EXPECT_EQ(w, first.w);
     EXPECT_EQ(h, first.h);
 
-    // A clock that changes every frame.
+    // A text that changes every frame, of letters the atlas lacks.
     for (int i = 0; i < int(FontCache::kTextureLimit) + 100; ++i)
-        f.texture(r, Font::J12, std::to_string(i));
+        f.texture(r, Font::J12, "Lap " + std::to_string(i));
     EXPECT_EQ(f.textureCount(), FontCache::kTextureLimit);
 
     f.releaseTextures(r);
     EXPECT_EQ(f.textureCount(), 0u);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+
+// Numbers put together from the atlas land on the very bytes of the face's
+// own render, scaled as an inset camera scales them; a clock that changes
+// every frame keeps reusing the same few textures.
+TEST(FontCache, ComposedNumbersMatchTheFacesRender) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640, 200, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    FontCache& f = fonts();
+    TTF_Font* face = TTF_OpenFont(fontPath().c_str(), FontCache::pixelSize(Font::J18));
+    ASSERT_NE(face, nullptr);
+    TTF_SetFontHinting(face, TTF_HINTING_MONO);
+    auto pixels = [&](SDL_Texture* t, int w, int h, double k) {
+        SDL_SetRenderDrawColor(r, 20, 90, 40, 255);
+        SDL_RenderClear(r);
+        SDL_SetTextureColorMod(t, 255, 200, 0);
+        SDL_Rect dst{-7, 11, static_cast<int>(w * k), static_cast<int>(h * k)};
+        SDL_RenderCopy(r, t, nullptr, &dst);
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->pitch * s->h);
+    };
+    for (const char* text : {"12.34M", " 70%", "3:59.04", "-8'\""}) {
+        TextTexture mine = f.texture(r, Font::J18, text);
+        ASSERT_NE(mine.texture, nullptr) << text;
+        SDL_Surface* own = TTF_RenderUTF8_Blended(face, text, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(own, nullptr);
+        SDL_Texture* theirs = SDL_CreateTextureFromSurface(r, own);
+        SDL_SetTextureBlendMode(theirs, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(theirs, SDL_ScaleModeNearest);
+        EXPECT_EQ(mine.w, own->w) << text;
+        EXPECT_EQ(mine.h, own->h) << text;
+        for (double k : {1.0, 1.5625, 3.5})
+            EXPECT_TRUE(pixels(mine.texture, mine.w, mine.h, k) == pixels(theirs, own->w, own->h, k))
+                << text << " at " << k;
+        SDL_DestroyTexture(theirs);
+        SDL_FreeSurface(own);
+    }
+    std::size_t before = f.textureCount();
+    for (int i = 0; i < 200; ++i)
+        EXPECT_NE(f.texture(r, Font::J18, std::to_string(10 + i % 90) + "%").texture, nullptr);
+    EXPECT_EQ(f.textureCount(), before);  // nothing from the recently-used window
+    TTF_CloseFont(face);
+    f.releaseTextures(r);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
 }
