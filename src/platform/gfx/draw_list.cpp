@@ -14,8 +14,12 @@ int fontPointSize(Font f) {
     return sizes[static_cast<int>(f)];
 }
 
+// Room for the longest line a screen writes, so that a record's text can
+// change from frame to frame without going back to the heap.
+constexpr std::size_t kTextRoom = 64;
+
 DrawCall& DrawList::push() {
-    if (count_ == calls_.size()) calls_.emplace_back();
+    if (count_ == calls_.size()) calls_.emplace_back().text.reserve(kTextRoom);
     DrawCall& c = calls_[count_++];
     // Reset everything but the text's storage.
     std::string keep = std::move(c.text);
@@ -40,7 +44,7 @@ void DrawList::copyFrom(const DrawList& o) {
     surfaceH = o.surfaceH;
     cameras[0] = o.cameras[0];
     cameras[1] = o.cameras[1];
-    if (calls_.size() < o.count_) calls_.resize(o.count_);
+    while (calls_.size() < o.count_) calls_.emplace_back().text.reserve(kTextRoom);
     for (std::size_t i = 0; i < o.count_; ++i) calls_[i] = o.calls_[i];
     count_ = o.count_;
 }
