@@ -88,10 +88,10 @@ bool Rasterizer::renderFrame(const DrawList& base, const DrawList* over) {
 void Rasterizer::draw(const DrawList& list, bool clearFirst) {
     previous_ = kept_ == Kept::None ? nullptr : &keptBase_;
     SDL_RenderSetClipRect(r_, nullptr);
-    if (clearFirst) {
-        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-        SDL_RenderClear(r_);
-    }
+    // Cleared when something first draws: a kept layer over the whole target
+    // makes the clear needless.
+    clearPending_ = clearFirst;
+    clip_ = {0, 0, 0, 0};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 
     int current = -1;
@@ -120,10 +120,21 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
                 }
             }
         }
+        clearNow();
         drawCall(c);
         drawn = true;
     }
     SDL_RenderSetClipRect(r_, nullptr);
+    clearNow();
+}
+
+void Rasterizer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    if (clip_.w > 0 && clip_.h > 0) SDL_RenderSetClipRect(r_, &clip_);
 }
 
 void Rasterizer::drawCall(const DrawCall& c) {
@@ -208,6 +219,9 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, 
     if (backdrop && (!SDL_IntersectRect(&region, &dst, &covered) || !SDL_RectEquals(&covered, &region)))
         backdrop = false;
     if (!backdrop && !cleared) return 0;
+    // Copied over the whole target, the layer leaves nothing of the clear.
+    const bool coversAll = !backdrop && SDL_RectEquals(&region, &whole);
+    if (!coversAll) clearNow();
     std::size_t end = i;
     while (end < list.size() && static_cast<int>(list[end].camera) == cam) ++end;
     // The next call of this camera that can show, from j on.
@@ -283,6 +297,7 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, 
         L.h = th;
         L.format = format;
     }
+    if (coversAll) clearPending_ = false;
     SDL_RenderCopy(r_, L.texture, &region, &region);
     return j - i;
 }

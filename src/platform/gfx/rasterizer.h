@@ -48,6 +48,7 @@ private:
     };
 
     void drawCall(const DrawCall& c);
+    void clearNow();  // the frame's clear, if still owed
     bool mayShow(const DrawCall& c);
     // Calls from list[i] on that come from the kept still layer (or make it
     // now); 0 when the camera's calls are drawn one by one.
@@ -131,6 +132,7 @@ private:
     };
     Layer layers_[2];  // one a camera
     Uint32 surfaceFormat_ = 0;
+    bool clearPending_ = false;
     const DrawList* previous_ = nullptr;  // the last frame's list, when known
     SDL_Rect clip_{};
     std::vector<SDL_Vertex> verts_;
