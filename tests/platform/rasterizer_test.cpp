@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,50 @@ TEST_F(RasterizerTest, SpritesSitOnTheirOriginTintedAndTurned) {
         EXPECT_EQ(ink(s), c.want) << c.what;
         for (const Pixel& p : c.probe)
             EXPECT_EQ(at(s, p.x, p.y), p.c) << c.what << " at " << p.x << "," << p.y;
+    }
+}
+
+// Frames drawn after others (still layers kept, pictures kept scaled, the
+// clear left out) have the very bytes of the same frame drawn afresh: while
+// the field and cage stay, as the runner moves, as the cage shakes, when the
+// inset zooms out and when the layer's own calls change.
+TEST_F(RasterizerTest, KeptLayersGiveTheBytesOfAFreshDraw) {
+    frame(400, 300);
+    Image field(200, 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) field.plot(x, y, Color{Uint8(x), Uint8(y), Uint8(x ^ y)});
+    Image cage(30, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            if ((x + y) % 3) cage.plot(x, y, colors::white, (x % 2) ? 0.5 : 0.95);
+    SpriteId fieldId = sprites.add("spr_field", {field}, 0, 0);
+    SpriteId cageId = sprites.add("spr_cage", {cage}, 0, 0);
+    struct Step {
+        double runner, cageX, insetW;
+        const char* text;
+    } steps[] = {{10, 60, 80, "Go"},  {10, 60, 80, "Go"}, {14, 60, 80, "Go"},  {18, 63, 80, "Go"},
+                 {22, 60, 80, "Go"},  {26, 60, 100, "Go"}, {30, 60, 100, "Go"}, {30, 60, 100, "Stop"},
+                 {30, 60, 100, "Stop"}, {34, 57, 80, "12M"}};
+    for (const Step& st : steps) {
+        list.cameras[1] = {true, {40, 30, st.insetW, st.insetW * 0.75}, {220, 20, 160, 120}};
+        for (CameraId cam : {CameraId::Main, CameraId::Inset}) {
+            canvas.setCamera(cam);
+            canvas.sprite(fieldId, 0, 0, 0);
+            canvas.text(100, 40, st.text, Font::J12, colors::yellow);
+            canvas.sprite(cageId, 0, st.cageX, 50);
+            canvas.circle(st.runner + 40, 70, 4, colors::red);
+        }
+        canvas.setCamera(CameraId::Main);
+        DrawList copy;
+        copy.copyFrom(list);
+        std::vector<Uint8> kept(static_cast<std::size_t>(400 * 300 * 4));
+        SDL_Surface* s = draw();
+        std::memcpy(kept.data(), s->pixels, kept.size());
+        OffscreenRenderer fresh(sprites, fonts());
+        std::string error;
+        ASSERT_TRUE(fresh.render(copy, &error)) << error;
+        EXPECT_EQ(std::memcmp(kept.data(), fresh.surface()->pixels, kept.size()), 0)
+            << "runner " << st.runner << ", cage " << st.cageX << ", inset " << st.insetW << ", " << st.text;
     }
 }
 
