@@ -1,5 +1,7 @@
 #include "platform/gfx/draw_list.h"
 
+#include <algorithm>
+
 namespace kav {
 
 const char* fontName(Font f) {
@@ -18,8 +20,12 @@ int fontPointSize(Font f) {
 // change from frame to frame without going back to the heap.
 constexpr std::size_t kTextRoom = 64;
 
+void keepRoom(std::string& s, std::size_t n) {
+    if (n > s.capacity()) s.reserve(std::max(n, kTextRoom));
+}
+
 DrawCall& DrawList::push() {
-    if (count_ == calls_.size()) calls_.emplace_back().text.reserve(kTextRoom);
+    if (count_ == calls_.size()) calls_.emplace_back();
     DrawCall& c = calls_[count_++];
     // Reset everything but the text's storage.
     std::string keep = std::move(c.text);
@@ -44,8 +50,11 @@ void DrawList::copyFrom(const DrawList& o) {
     surfaceH = o.surfaceH;
     cameras[0] = o.cameras[0];
     cameras[1] = o.cameras[1];
-    while (calls_.size() < o.count_) calls_.emplace_back().text.reserve(kTextRoom);
-    for (std::size_t i = 0; i < o.count_; ++i) calls_[i] = o.calls_[i];
+    if (calls_.size() < o.count_) calls_.resize(o.count_);
+    for (std::size_t i = 0; i < o.count_; ++i) {
+        keepRoom(calls_[i].text, o.calls_[i].text.size());
+        calls_[i] = o.calls_[i];
+    }
     count_ = o.count_;
 }
 
@@ -63,6 +72,7 @@ void Canvas::text(double x, double y, std::string_view s, Font f, Color c, HAlig
     DrawCall& d = push(DrawOp::Text, c, alpha);
     d.v[0] = x;
     d.v[1] = y;
+    keepRoom(d.text, s.size());
     d.text.assign(s);
     d.font = f;
     d.halign = h;

@@ -281,7 +281,8 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, 
         for (std::size_t k = i; k < j; ++k)
             if (mayShow(list[k])) {
                 drawCall(list[k]);
-                if (L.n == L.calls.size()) L.calls.emplace_back().text.reserve(64);
+                if (L.n == L.calls.size()) L.calls.emplace_back();
+                keepRoom(L.calls[L.n].text, list[k].text.size());
                 L.calls[L.n] = list[k];
                 ++L.n;
             }
