@@ -15,6 +15,7 @@ int FontCache::pixelSize(Font f) {
 }
 
 FontCache::FontCache(const std::string& ttfPath) {
+    composed_.reserve(kComposedLimit);
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     for (int i = 0; i < kFontCount; ++i) {

@@ -35,7 +35,14 @@ int segmentsFor(double r) { return std::clamp(static_cast<int>(std::ceil(2 * kPi
 }  // namespace
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, const SpriteStore& sprites, FontCache& fonts)
-    : r_(renderer), sprites_(sprites), fonts_(fonts) {}
+    : r_(renderer), sprites_(sprites), fonts_(fonts) {
+    // Room for the roundest circle, so that no frame grows them.
+    constexpr std::size_t kMost = 256;
+    xy_.reserve(4 * kMost + 2);
+    idx_.reserve(6 * kMost);
+    points_.reserve(kMost + 1);
+    verts_.reserve(2 * kMost + 1);
+}
 
 Rasterizer::~Rasterizer() {
     for (auto& frames : spriteTex_)
