@@ -71,6 +71,7 @@ double peakMb(int who = RUSAGE_SELF) {
 
 struct Options {
     bool quick = false;
+    std::string only;  // run just the scenes whose name holds this (for profiling)
     int displayW = 1080, displayH = 1920;  // a phone's display, stretched to
 };
 
@@ -205,6 +206,7 @@ public:
         renderer_ = SDL_CreateSoftwareRenderer(canvas_);
         SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
         raster_ = std::make_unique<Rasterizer>(renderer_, sprites, fonts);
+        raster_->setSurfaceFormat(canvas_->format->format);
     }
     ~Screen() {
         raster_.reset();
@@ -632,8 +634,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             o.quick = true;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            o.only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: kav_bench [--quick]\n");
+            std::fprintf(stderr, "usage: kav_bench [--quick] [--only SCENE]\n");
             return 2;
         }
     }
@@ -653,6 +657,7 @@ int main(int argc, char** argv) {
                 "full/floor", "allocs/frame", "steady", "scene at the end");
     std::vector<SceneFigures> all;
     for (const Scenario& sc : scenarios()) {
+        if (!o.only.empty() && sc.name.find(o.only) == std::string::npos) continue;
         SceneFigures f = measure(sc, o, fonts);
         steady(sc, o, fonts, f);
         std::printf("  %-22s %9.2f %9.1f %9.1f %11.2f %13.2f %8.3f  %s\n", f.name.c_str(),
@@ -680,6 +685,7 @@ int main(int argc, char** argv) {
         else
             std::printf("%12s %8s %12s\n", "-", "-", "-");
     }
+    if (!o.only.empty()) return 0;
     soak(o);
     longRun(o);
     std::printf("\npeak resident memory of this run: %.1f MB\n", peakMb());

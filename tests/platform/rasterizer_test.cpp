@@ -2,10 +2,12 @@
 // No SDL video subsystem is started: this is how automation takes screenshots.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,50 @@ TEST_F(RasterizerTest, SpritesSitOnTheirOriginTintedAndTurned) {
     }
 }
 
+// Frames drawn after others (still layers kept, pictures kept scaled, the
+// clear left out) have the very bytes of the same frame drawn afresh: while
+// the field and cage stay, as the runner moves, as the cage shakes, when the
+// inset zooms out and when the layer's own calls change.
+TEST_F(RasterizerTest, KeptLayersGiveTheBytesOfAFreshDraw) {
+    frame(400, 300);
+    Image field(200, 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) field.plot(x, y, Color{Uint8(x), Uint8(y), Uint8(x ^ y)});
+    Image cage(30, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            if ((x + y) % 3) cage.plot(x, y, colors::white, (x % 2) ? 0.5 : 0.95);
+    SpriteId fieldId = sprites.add("spr_field", {field}, 0, 0);
+    SpriteId cageId = sprites.add("spr_cage", {cage}, 0, 0);
+    struct Step {
+        double runner, cageX, insetW;
+        const char* text;
+    } steps[] = {{10, 60, 80, "Go"},  {10, 60, 80, "Go"}, {14, 60, 80, "Go"},  {18, 63, 80, "Go"},
+                 {22, 60, 80, "Go"},  {26, 60, 100, "Go"}, {30, 60, 100, "Go"}, {30, 60, 100, "Stop"},
+                 {30, 60, 100, "Stop"}, {34, 57, 80, "12M"}};
+    for (const Step& st : steps) {
+        list.cameras[1] = {true, {40, 30, st.insetW, st.insetW * 0.75}, {220, 20, 160, 120}};
+        for (CameraId cam : {CameraId::Main, CameraId::Inset}) {
+            canvas.setCamera(cam);
+            canvas.sprite(fieldId, 0, 0, 0);
+            canvas.text(100, 40, st.text, Font::J12, colors::yellow);
+            canvas.sprite(cageId, 0, st.cageX, 50);
+            canvas.circle(st.runner + 40, 70, 4, colors::red);
+        }
+        canvas.setCamera(CameraId::Main);
+        DrawList copy;
+        copy.copyFrom(list);
+        std::vector<Uint8> kept(static_cast<std::size_t>(400 * 300 * 4));
+        SDL_Surface* s = draw();
+        std::memcpy(kept.data(), s->pixels, kept.size());
+        OffscreenRenderer fresh(sprites, fonts());
+        std::string error;
+        ASSERT_TRUE(fresh.render(copy, &error)) << error;
+        EXPECT_EQ(std::memcmp(kept.data(), fresh.surface()->pixels, kept.size()), 0)
+            << "runner " << st.runner << ", cage " << st.cageX << ", inset " << st.insetW << ", " << st.text;
+    }
+}
+
 TEST_F(RasterizerTest, TextBoxSitsOnItsAnchor) {
     frame(800, 600);
     int w = 0, h = 0;
@@ -328,13 +374,59 @@ TEST(FontCache, TextTexturesAreReusedAndBounded) {
     EXPECT_EQ(w, first.w);
     EXPECT_EQ(h, first.h);
 
-    // A clock that changes every frame.
+    // A text that changes every frame, of letters the atlas lacks.
     for (int i = 0; i < int(FontCache::kTextureLimit) + 100; ++i)
-        f.texture(r, Font::J12, std::to_string(i));
+        f.texture(r, Font::J12, "Lap " + std::to_string(i));
     EXPECT_EQ(f.textureCount(), FontCache::kTextureLimit);
 
     f.releaseTextures(r);
     EXPECT_EQ(f.textureCount(), 0u);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+
+// Numbers put together from the atlas land on the very bytes of the face's
+// own render, scaled as an inset camera scales them; a clock that changes
+// every frame keeps reusing the same few textures.
+TEST(FontCache, ComposedNumbersMatchTheFacesRender) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640, 200, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    FontCache& f = fonts();
+    TTF_Font* face = TTF_OpenFont(fontPath().c_str(), FontCache::pixelSize(Font::J18));
+    ASSERT_NE(face, nullptr);
+    TTF_SetFontHinting(face, TTF_HINTING_MONO);
+    auto pixels = [&](SDL_Texture* t, int w, int h, double k) {
+        SDL_SetRenderDrawColor(r, 20, 90, 40, 255);
+        SDL_RenderClear(r);
+        SDL_SetTextureColorMod(t, 255, 200, 0);
+        SDL_Rect dst{-7, 11, static_cast<int>(w * k), static_cast<int>(h * k)};
+        SDL_RenderCopy(r, t, nullptr, &dst);
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->pitch * s->h);
+    };
+    for (const char* text : {"12.34M", " 70%", "3:59.04", "-8'\""}) {
+        TextTexture mine = f.texture(r, Font::J18, text);
+        ASSERT_NE(mine.texture, nullptr) << text;
+        SDL_Surface* own = TTF_RenderUTF8_Blended(face, text, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(own, nullptr);
+        SDL_Texture* theirs = SDL_CreateTextureFromSurface(r, own);
+        SDL_SetTextureBlendMode(theirs, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(theirs, SDL_ScaleModeNearest);
+        EXPECT_EQ(mine.w, own->w) << text;
+        EXPECT_EQ(mine.h, own->h) << text;
+        for (double k : {1.0, 1.5625, 3.5})
+            EXPECT_TRUE(pixels(mine.texture, mine.w, mine.h, k) == pixels(theirs, own->w, own->h, k))
+                << text << " at " << k;
+        SDL_DestroyTexture(theirs);
+        SDL_FreeSurface(own);
+    }
+    std::size_t before = f.textureCount();
+    for (int i = 0; i < 200; ++i)
+        EXPECT_NE(f.texture(r, Font::J18, std::to_string(10 + i % 90) + "%").texture, nullptr);
+    EXPECT_EQ(f.textureCount(), before);  // nothing from the recently-used window
+    TTF_CloseFont(face);
+    f.releaseTextures(r);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
 }

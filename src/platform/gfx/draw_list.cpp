@@ -1,5 +1,7 @@
 #include "platform/gfx/draw_list.h"
 
+#include <algorithm>
+
 namespace kav {
 
 const char* fontName(Font f) {
@@ -12,6 +14,14 @@ const char* fontName(Font f) {
 int fontPointSize(Font f) {
     static const int sizes[kFontCount] = {12, 18, 24, 30, 36};
     return sizes[static_cast<int>(f)];
+}
+
+// Room for the longest line a screen writes, so that a record's text can
+// change from frame to frame without going back to the heap.
+constexpr std::size_t kTextRoom = 64;
+
+void keepRoom(std::string& s, std::size_t n) {
+    if (n > s.capacity()) s.reserve(std::max(n, kTextRoom));
 }
 
 DrawCall& DrawList::push() {
@@ -55,7 +65,10 @@ void DrawList::copyFrom(const DrawList& o) {
     cameras[0] = o.cameras[0];
     cameras[1] = o.cameras[1];
     if (calls_.size() < o.count_) calls_.resize(o.count_);
-    for (std::size_t i = 0; i < o.count_; ++i) calls_[i] = o.calls_[i];
+    for (std::size_t i = 0; i < o.count_; ++i) {
+        keepRoom(calls_[i].text, o.calls_[i].text.size());
+        calls_[i] = o.calls_[i];
+    }
     count_ = o.count_;
 }
 
@@ -73,6 +86,7 @@ void Canvas::text(double x, double y, std::string_view s, Font f, Color c, HAlig
     DrawCall& d = push(DrawOp::Text, c, alpha);
     d.v[0] = x;
     d.v[1] = y;
+    keepRoom(d.text, s.size());
     d.text.assign(s);
     d.font = f;
     d.halign = h;

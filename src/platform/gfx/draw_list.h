@@ -88,6 +88,10 @@ private:
     std::size_t count_ = 0;
 };
 
+// Grows a record's text to hold n characters, with room for a line to spare,
+// so that a text changing from frame to frame does not go back to the heap.
+void keepRoom(std::string& s, std::size_t n);
+
 // What entities draw with. Coordinates are canvas coordinates.
 class Canvas {
 public:

@@ -1,5 +1,7 @@
 #include "platform/gfx/fonts.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace kav {
@@ -13,6 +15,7 @@ int FontCache::pixelSize(Font f) {
 }
 
 FontCache::FontCache(const std::string& ttfPath) {
+    composed_.reserve(kComposedLimit);
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     for (int i = 0; i < kFontCount; ++i) {
@@ -51,6 +54,7 @@ FontCache::FontCache(const std::string& ttfPath) {
 }
 
 FontCache::~FontCache() {
+    for (Composed& c : composed_) SDL_DestroyTexture(c.tex.texture);
     for (Entry& e : lru_) SDL_DestroyTexture(e.tex.texture);
     for (AtlasEntry& a : atlases_) SDL_DestroyTexture(a.atlas.texture);
     for (TTF_Font* f : fonts_) TTF_CloseFont(f);
@@ -105,8 +109,76 @@ void FontCache::measure(Font f, std::string_view text, int& w, int& h) {
     sizes_.emplace(scratch_, std::make_pair(w, h));
 }
 
+TextTexture FontCache::composed(SDL_Renderer* r, Font f, std::string_view text) {
+    Composed* slot = nullptr;
+    for (Composed& c : composed_)
+        if (c.tex.texture && c.renderer == r && c.font == f && c.text == text) {
+            c.used = ++composeClock_;
+            return c.tex;
+        }
+    int i = static_cast<int>(f);
+    AtlasPixels& a = atlasPx_[i];
+    if (a.px.empty()) {
+        // The same render the atlas texture is made from.
+        SDL_Surface* s = TTF_RenderUTF8_Blended(fonts_[i], kAtlasChars, SDL_Color{255, 255, 255, 255});
+        if (!s) return {};
+        if (s->format->BytesPerPixel == 4 && s->w == advance_[i] * static_cast<int>(std::string_view(kAtlasChars).size())) {
+            SDL_LockSurface(s);
+            a.w = s->w;
+            a.h = s->h;
+            a.format = s->format->format;
+            a.px.resize(static_cast<std::size_t>(a.w) * a.h);
+            for (int y = 0; y < a.h; ++y)
+                std::memcpy(&a.px[static_cast<std::size_t>(y) * a.w],
+                            static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
+                            static_cast<std::size_t>(a.w) * 4);
+            SDL_UnlockSurface(s);
+        }
+        SDL_FreeSurface(s);
+        if (a.px.empty()) return {};
+    }
+    if (composed_.size() < kComposedLimit) {
+        composed_.emplace_back();
+        slot = &composed_.back();
+    } else {
+        slot = &*std::min_element(composed_.begin(), composed_.end(),
+                                  [](const Composed& x, const Composed& y) { return x.used < y.used; });
+    }
+    const int adv = advance_[i];
+    const int w = adv * static_cast<int>(text.size()), h = a.h;
+    if (slot->tex.texture && (slot->renderer != r || slot->tex.w != w || slot->tex.h != h)) {
+        SDL_DestroyTexture(slot->tex.texture);
+        slot->tex = {};
+    }
+    if (!slot->tex.texture) {
+        SDL_Texture* t = SDL_CreateTexture(r, a.format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!t) return {};
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        slot->tex = {t, w, h};
+    }
+    composeScratch_.resize(static_cast<std::size_t>(w) * h);
+    const std::string_view chars(kAtlasChars);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        std::size_t at = chars.find(text[k]) * static_cast<std::size_t>(adv);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&composeScratch_[static_cast<std::size_t>(y) * w + k * adv],
+                        &a.px[static_cast<std::size_t>(y) * a.w + at], static_cast<std::size_t>(adv) * 4);
+    }
+    SDL_UpdateTexture(slot->tex.texture, nullptr, composeScratch_.data(), w * 4);
+    slot->renderer = r;
+    slot->font = f;
+    slot->text.assign(text);
+    slot->used = ++composeClock_;
+    return slot->tex;
+}
+
 TextTexture FontCache::texture(SDL_Renderer* r, Font f, const std::string& text) {
     if (text.empty()) return {};
+    if (fromAtlas(f, text)) {
+        TextTexture t = composed(r, f, text);
+        if (t.texture) return t;
+    }
     scratch_.assign(reinterpret_cast<const char*>(&r), sizeof r);
     scratch_ += static_cast<char>(f);
     scratch_ += text;
@@ -147,6 +219,11 @@ void FontCache::releaseTextures(SDL_Renderer* r) {
         index_.erase(std::string_view(it->key));
         it = lru_.erase(it);
     }
+    for (Composed& c : composed_)
+        if (c.renderer == r && c.tex.texture) {
+            SDL_DestroyTexture(c.tex.texture);
+            c = {};
+        }
     for (auto it = atlases_.begin(); it != atlases_.end();) {
         if (it->renderer != r) {
             ++it;

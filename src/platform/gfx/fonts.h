@@ -49,7 +49,9 @@ public:
     bool fromAtlas(Font f, std::string_view text) const;
 
     // White text for renderer r, kept until it falls out of the recently-used
-    // window. Null texture for empty text or when SDL fails.
+    // window; text the atlas can write is put together from its glyphs in a
+    // small pool of textures, so changing numbers take nothing from the heap.
+    // Null texture for empty text or when SDL fails.
     TextTexture texture(SDL_Renderer* r, Font f, const std::string& text);
     // Frees what was made for r; call before r is destroyed, since destroying a
     // renderer frees its textures behind the cache's back.
@@ -57,7 +59,7 @@ public:
     std::size_t textureCount() const { return lru_.size(); }
 
     // What clocks, distances and scores are written with.
-    static constexpr const char* kAtlasChars = " 0123456789:.-'\"m";
+    static constexpr const char* kAtlasChars = " 0123456789:.-'\"m%M";
     static constexpr std::size_t kMeasureLimit = 4096;
     static constexpr std::size_t kTextureLimit = 512;
 
@@ -74,7 +76,28 @@ private:
         Atlas atlas;
     };
 
+    // A string of atlas glyphs drawn into a kept texture of its own size.
+    struct Composed {
+        SDL_Renderer* renderer = nullptr;
+        Font font = Font::J12;
+        std::string text;
+        TextTexture tex;
+        unsigned used = 0;
+    };
+    // The atlas's pixels as the face renders them, for composing.
+    struct AtlasPixels {
+        std::vector<Uint32> px;
+        int w = 0, h = 0;
+        Uint32 format = 0;
+    };
+    TextTexture composed(SDL_Renderer* r, Font f, std::string_view text);
+    static constexpr std::size_t kComposedLimit = 16;
+
     TTF_Font* fonts_[kFontCount] = {};
+    AtlasPixels atlasPx_[kFontCount];
+    std::vector<Composed> composed_;
+    std::vector<Uint32> composeScratch_;
+    unsigned composeClock_ = 0;
     int advance_[kFontCount] = {};  // 0 where the glyphs' advances differ
     int height_[kFontCount] = {};
     std::vector<AtlasEntry> atlases_;

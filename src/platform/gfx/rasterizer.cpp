@@ -35,12 +35,22 @@ int segmentsFor(double r) { return std::clamp(static_cast<int>(std::ceil(2 * kPi
 }  // namespace
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, const SpriteStore& sprites, FontCache& fonts)
-    : r_(renderer), sprites_(sprites), fonts_(fonts) {}
+    : r_(renderer), sprites_(sprites), fonts_(fonts) {
+    // Room for the roundest circle, so that no frame grows them.
+    constexpr std::size_t kMost = 256;
+    xy_.reserve(4 * kMost + 2);
+    idx_.reserve(6 * kMost);
+    points_.reserve(kMost + 1);
+    verts_.reserve(2 * kMost + 1);
+}
 
 Rasterizer::~Rasterizer() {
     for (auto& frames : spriteTex_)
-        for (SDL_Texture* t : frames)
-            if (t) SDL_DestroyTexture(t);
+        for (SpriteTex& t : frames)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+    for (Scaled& s : scaled_) SDL_DestroyTexture(s.kept);
+    for (Layer& l : layers_)
+        if (l.texture) SDL_DestroyTexture(l.texture);
     fonts_.releaseTextures(r_);
 }
 
@@ -83,14 +93,16 @@ bool Rasterizer::renderFrame(const DrawList& base, const DrawList* over) {
 }
 
 void Rasterizer::draw(const DrawList& list, bool clearFirst) {
+    previous_ = kept_ == Kept::None ? nullptr : &keptBase_;
     SDL_RenderSetClipRect(r_, nullptr);
-    if (clearFirst) {
-        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-        SDL_RenderClear(r_);
-    }
+    // Cleared when something first draws: a kept layer over the whole target
+    // makes the clear needless.
+    clearPending_ = clearFirst;
+    clip_ = {0, 0, 0, 0};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 
     int current = -1;
+    bool drawn = false;  // anything on the target since the clear
     for (std::size_t i = 0; i < list.size(); ++i) {
         const DrawCall& c = list[i];
         int cam = static_cast<int>(c.camera);
@@ -106,9 +118,36 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
             SDL_Rect clip = snapRect(cv.port.left, cv.port.top, cv.port.left + cv.port.width,
                                      cv.port.top + cv.port.height);
             SDL_RenderSetClipRect(r_, &clip);
+            clip_ = clip;
+            if (clearFirst) {
+                if (std::size_t n = fromLayer(list, i, cam, !drawn)) {
+                    i += n - 1;
+                    drawn = true;
+                    continue;
+                }
+            }
         }
+        clearNow();
+        drawCall(c);
+        drawn = true;
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+    clearNow();
+}
+
+void Rasterizer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    if (clip_.w > 0 && clip_.h > 0) SDL_RenderSetClipRect(r_, &clip_);
+}
+
+void Rasterizer::drawCall(const DrawCall& c) {
+    {
         color_ = {c.color.r, c.color.g, c.color.b, alpha8(c.alpha)};
-        if (color_.a == 0) continue;
+        if (color_.a == 0) return;
         SDL_SetRenderDrawColor(r_, color_.r, color_.g, color_.b, color_.a);
         switch (c.op) {
             case DrawOp::Rect: rect(c); break;
@@ -120,7 +159,155 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
             case DrawOp::Text: text(c); break;
         }
     }
-    SDL_RenderSetClipRect(r_, nullptr);
+}
+
+// Can the call put any pixel inside the clip? Only calls that surely cannot
+// say no.
+bool Rasterizer::mayShow(const DrawCall& c) {
+    double l, t, r, b;
+    switch (c.op) {
+        case DrawOp::Text: {
+            int w = 0, h = 0;
+            fonts_.measure(c.font, c.text, w, h);
+            double sw = w * view_.kx, sh = h * view_.ky, ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);
+            l = ax - (c.halign == HAlign::Center ? sw / 2 : c.halign == HAlign::Right ? sw : 0);
+            t = ay - (c.valign == VAlign::Middle ? sh / 2 : c.valign == VAlign::Bottom ? sh : 0);
+            SDL_Rect box{static_cast<int>(std::floor(l)) - 2, static_cast<int>(std::floor(t)) - 2,
+                         static_cast<int>(std::ceil(sw)) + 4, static_cast<int>(std::ceil(sh)) + 4};
+            double a = fold(c.angle);
+            return overlapsClip(box, !(near(a, 0) || near(a, 360)), ax, ay);
+        }
+        case DrawOp::Sprite: {
+            if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size() ||
+                sprites_.frameCount(c.sprite) == 0)
+                return false;
+            const Sprite& s = sprites_.get(c.sprite);
+            const Image& img = s.frames[static_cast<std::size_t>(sprites_.wrapFrame(c.sprite, c.frame))];
+            double x = c.v[0], y = c.v[1];
+            double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
+            double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
+            double L = view_.x(std::min(x0, x1)), T = view_.y(std::min(y0, y1));
+            double R = view_.x(std::max(x0, x1)), B = view_.y(std::max(y0, y1));
+            SDL_Rect box{static_cast<int>(std::floor(L)) - 2, static_cast<int>(std::floor(T)) - 2,
+                         static_cast<int>(std::ceil(R - L)) + 4, static_cast<int>(std::ceil(B - T)) + 4};
+            double a = fold(c.angle);
+            return overlapsClip(box, !(near(a, 0) || near(a, 360)), view_.x(x), view_.y(y));
+        }
+        default: {
+            int n = c.op == DrawOp::Circle ? 1 : c.op == DrawOp::Triangle ? 3 : 2;
+            double pad = c.op == DrawOp::Circle ? c.v[2] : c.width;
+            l = t = 1e300;
+            r = b = -1e300;
+            for (int k = 0; k < n; ++k) {
+                l = std::min(l, c.v[2 * k]), r = std::max(r, c.v[2 * k]);
+                t = std::min(t, c.v[2 * k + 1]), b = std::max(b, c.v[2 * k + 1]);
+            }
+            l -= pad + 2, t -= pad + 2, r += pad + 3, b += pad + 3;
+            double L = view_.x(l), T = view_.y(t), R = view_.x(r), B = view_.y(b);
+            return R > clip_.x && L < clip_.x + clip_.w && B > clip_.y && T < clip_.y + clip_.h;
+        }
+    }
+}
+
+std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, bool cleared) {
+    // Under the layer lies either the clear or an opaque picture over the
+    // whole port: what the target held before cannot show through.
+    SDL_Rect dst{0, 0, 0, 0};
+    bool backdrop = opaqueSprite(list[i], dst);
+    if (!backdrop && !cleared) return 0;
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    int tw = 0, th = 0;
+    Uint32 format = surfaceFormat_;
+    if (target ? SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0
+               : SDL_GetRendererOutputSize(r_, &tw, &th) != 0)
+        return 0;
+    SDL_Rect whole{0, 0, tw, th}, region, covered;
+    if (format == 0 || !SDL_IntersectRect(&clip_, &whole, &region)) return 0;
+    if (backdrop && (!SDL_IntersectRect(&region, &dst, &covered) || !SDL_RectEquals(&covered, &region)))
+        backdrop = false;
+    if (!backdrop && !cleared) return 0;
+    // Copied over the whole target, the layer leaves nothing of the clear.
+    const bool coversAll = !backdrop && SDL_RectEquals(&region, &whole);
+    if (!coversAll) clearNow();
+    std::size_t end = i;
+    while (end < list.size() && static_cast<int>(list[end].camera) == cam) ++end;
+    // The next call of this camera that can show, from j on.
+    auto nextShown = [&](const DrawList& l, std::size_t j, std::size_t stop) {
+        while (j < stop && !mayShow(l[j])) ++j;
+        return j;
+    };
+    const CameraView& view = list.cameras[cam];
+    Layer& L = layers_[cam];
+    std::size_t j = i;  // past the last call the layer stands for
+    bool same = L.valid && L.camera == cam && L.view == view && SDL_RectEquals(&L.clip, &clip_) &&
+                (L.backdrop ? backdrop : cleared) &&
+                L.target == target && L.w == tw && L.h == th && L.format == format;
+    for (std::size_t k = 0; same && k < L.n; ++k) {
+        j = nextShown(list, j, end);
+        same = j < end && list[j] == L.calls[k];
+        ++j;
+    }
+    if (!same) {
+        // What has not changed since the last frame is likely to stay.
+        const DrawList* prev = previous_;
+        if (!prev || !(prev->cameras[cam] == view)) return 0;
+        std::size_t p = 0, pend;
+        while (p < prev->size() && static_cast<int>((*prev)[p].camera) != cam) ++p;
+        pend = p;
+        while (pend < prev->size() && static_cast<int>((*prev)[pend].camera) == cam) ++pend;
+        std::size_t n = 0;
+        j = i;
+        for (std::size_t a = i, q = p;;) {
+            a = nextShown(list, a, end);
+            q = nextShown(*prev, q, pend);
+            if (a >= end || q >= pend || !(list[a] == (*prev)[q])) break;
+            ++n;
+            j = ++a;
+            ++q;
+        }
+        if (n < 2) return 0;
+        if (L.texture && (L.w != tw || L.h != th || L.format != format)) {
+            SDL_DestroyTexture(L.texture);
+            L.texture = nullptr;
+        }
+        if (!L.texture) {
+            L.texture = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
+            if (!L.texture) return 0;
+            SDL_SetTextureBlendMode(L.texture, SDL_BLENDMODE_NONE);
+        }
+        L.valid = false;
+        if (SDL_SetRenderTarget(r_, L.texture) != 0) return 0;
+        if (!backdrop) {
+            // As the frame's own clear left the target.
+            SDL_RenderSetClipRect(r_, nullptr);
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+            SDL_RenderClear(r_);
+        }
+        SDL_RenderSetClipRect(r_, &clip_);
+        L.n = 0;
+        for (std::size_t k = i; k < j; ++k)
+            if (mayShow(list[k])) {
+                drawCall(list[k]);
+                if (L.n == L.calls.size()) L.calls.emplace_back();
+                keepRoom(L.calls[L.n].text, list[k].text.size());
+                L.calls[L.n] = list[k];
+                ++L.n;
+            }
+        SDL_SetRenderTarget(r_, target);
+        SDL_RenderSetClipRect(r_, &clip_);
+        L.valid = true;
+        L.backdrop = backdrop;
+        L.camera = cam;
+        L.view = view;
+        L.clip = clip_;
+        L.target = target;
+        L.w = tw;
+        L.h = th;
+        L.format = format;
+    }
+    if (coversAll) clearPending_ = false;
+    SDL_RenderCopy(r_, L.texture, &region, &region);
+    return j - i;
 }
 
 void Rasterizer::fillSpan(double l, double t, double r, double b) {
@@ -258,6 +445,22 @@ void Rasterizer::triangles(const double* xy, int n, const int* idx, int ni) {
     SDL_RenderGeometry(r_, nullptr, verts_.data(), n, idx, ni);
 }
 
+// Would anything of dst, turned or not about the surface point (ax, ay), land inside the clip? A picture wholly outside a camera's port costs
+// the renderer a full scaled copy for nothing.
+bool Rasterizer::overlapsClip(const SDL_Rect& dst, bool turned, double ax, double ay) const {
+    double l = dst.x, t = dst.y, r = dst.x + dst.w, b = dst.y + dst.h;
+    if (turned) {
+        // Turned any way about the anchor, it stays within the circle through
+        // its farthest corner (a pixel wider for the renderer's rounding).
+        double rr = 0;
+        for (double x : {l, r})
+            for (double y : {t, b}) rr = std::max(rr, std::hypot(x - ax, y - ay));
+        rr += 2;
+        l = ax - rr, r = ax + rr, t = ay - rr, b = ay + rr;
+    }
+    return r > clip_.x && l < clip_.x + clip_.w && b > clip_.y && t < clip_.y + clip_.h;
+}
+
 void Rasterizer::copy(SDL_Texture* tex, double l, double t, double r, double b, double ax,
                       double ay, double angle, int flip) {
     double a = fold(angle);
@@ -272,7 +475,9 @@ void Rasterizer::copy(SDL_Texture* tex, double l, double t, double r, double b, 
     SDL_Rect dst = snapRect(l, t, r, b);
     if (dst.w <= 0 || dst.h <= 0) return;
     auto f = static_cast<SDL_RendererFlip>(flip);
-    if (near(a, 0) || near(a, 360)) {
+    bool upright = near(a, 0) || near(a, 360);
+    if (!overlapsClip(dst, !upright, ax, ay)) return;
+    if (upright) {
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(r_, tex, nullptr, &dst);
         else
@@ -284,33 +489,128 @@ void Rasterizer::copy(SDL_Texture* tex, double l, double t, double r, double b, 
     SDL_RenderCopyEx(r_, tex, nullptr, &dst, -a, &centre, f);
 }
 
-SDL_Texture* Rasterizer::spriteTexture(SpriteId id, int frame) {
+Rasterizer::SpriteTex Rasterizer::spriteTexture(SpriteId id, int frame) {
     auto sid = static_cast<std::size_t>(id);
     if (spriteTex_.size() <= sid) spriteTex_.resize(sprites_.size());
     auto& frames = spriteTex_[sid];
     auto fi = static_cast<std::size_t>(frame);
-    if (frames.size() <= fi) frames.resize(static_cast<std::size_t>(sprites_.frameCount(id)), nullptr);
-    if (frames[fi]) return frames[fi];
+    if (frames.size() <= fi) frames.resize(static_cast<std::size_t>(sprites_.frameCount(id)));
+    if (frames[fi].texture) return frames[fi];
 
     const Image& img = sprites_.get(id).frames[fi];
-    if (img.width() <= 0 || img.height() <= 0) return nullptr;
+    if (img.width() <= 0 || img.height() <= 0) return {};
     // RGBA32 is the byte order R, G, B, A whatever the machine's endianness,
     // which is how Image keeps its pixels.
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        img.width(), img.height());
-    if (!t) return nullptr;
+    if (!t) return {};
     SDL_UpdateTexture(t, nullptr, img.pixels().data(), img.width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    frames[fi] = t;
-    return t;
+    bool opaque = true;
+    const auto& px = img.pixels();
+    for (std::size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
+    frames[fi] = {t, opaque};
+    return frames[fi];
+}
+
+bool Rasterizer::scaledFromCache(SDL_Texture* tex, const Image& image, const SDL_Rect& dst, int flip) {
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    int tw = 0, th = 0;
+    if (target ? SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0
+               : SDL_GetRendererOutputSize(r_, &tw, &th) != 0)
+        return false;
+    SDL_Rect whole{0, 0, tw, th}, seen, region;
+    if (!SDL_IntersectRect(&dst, &clip_, &seen) || !SDL_IntersectRect(&seen, &whole, &region))
+        return true;  // none of it shows
+
+    auto sameRect = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    Scaled* hit = nullptr;
+    for (Scaled& s : scaled_)
+        if (s.source == tex && s.flip == flip && s.targetW == tw && s.targetH == th &&
+            sameRect(s.dst, dst) && sameRect(s.clip, clip_))
+            hit = &s;
+    if (!hit) {
+        if (scaled_.size() < kScaledLimit) {
+            scaled_.push_back({});
+            hit = &scaled_.back();
+        } else {
+            hit = &*std::min_element(scaled_.begin(), scaled_.end(),
+                                     [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+        }
+        if (hit->kept && (hit->targetW != tw || hit->targetH != th)) {
+            SDL_DestroyTexture(hit->kept);
+            hit->kept = nullptr;
+        }
+        if (!hit->kept) {
+            hit->kept = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
+            if (!hit->kept) {
+                hit->source = nullptr;
+                return false;
+            }
+            SDL_SetTextureBlendMode(hit->kept, SDL_BLENDMODE_NONE);
+        }
+        *hit = {tex, dst, clip_, flip, tw, th, hit->kept, 0};
+        // The copy as it would have been made, onto opaque black so the
+        // result is the picture's own pixels whatever the blend's alpha rule.
+        if (SDL_SetRenderTarget(r_, hit->kept) != 0) {
+            hit->source = nullptr;
+            return false;
+        }
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+        SDL_RenderSetClipRect(r_, &clip_);
+        // Scaled through a copy of the picture: once scaled, a software
+        // texture keeps taking the slow scaling blitter even for 1:1 copies.
+        SDL_Texture* once = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                              image.width(), image.height());
+        if (once) {
+            SDL_UpdateTexture(once, nullptr, image.pixels().data(), image.width() * 4);
+            SDL_SetTextureBlendMode(once, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(once, SDL_ScaleModeNearest);
+            if (flip == SDL_FLIP_NONE)
+                SDL_RenderCopy(r_, once, nullptr, &dst);
+            else
+                SDL_RenderCopyEx(r_, once, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_DestroyTexture(once);
+        }
+        SDL_SetRenderTarget(r_, target);
+        SDL_RenderSetClipRect(r_, &clip_);
+        SDL_SetRenderDrawColor(r_, color_.r, color_.g, color_.b, color_.a);
+    }
+    hit->used = ++useClock_;
+    SDL_RenderCopy(r_, hit->kept, &region, &region);
+    return true;
+}
+
+bool Rasterizer::opaqueSprite(const DrawCall& c, SDL_Rect& dst) {
+    if (c.op != DrawOp::Sprite || c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size())
+        return false;
+    if (!(c.color == colors::white) || alpha8(c.alpha) != 255 || c.xscale == 0 || c.yscale == 0)
+        return false;
+    double a = fold(c.angle);
+    if (!(near(a, 0) || near(a, 360)) || sprites_.frameCount(c.sprite) == 0) return false;
+    int f = sprites_.wrapFrame(c.sprite, c.frame);
+    if (!spriteTexture(c.sprite, f).opaque) return false;
+    const Sprite& s = sprites_.get(c.sprite);
+    const Image& img = s.frames[static_cast<std::size_t>(f)];
+    double x = c.v[0], y = c.v[1];
+    double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
+    double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
+    dst = snapRect(view_.x(std::min(x0, x1)), view_.y(std::min(y0, y1)), view_.x(std::max(x0, x1)),
+                   view_.y(std::max(y0, y1)));
+    return dst.w > 0 && dst.h > 0;
 }
 
 void Rasterizer::sprite(const DrawCall& c) {
     if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size()) return;
     if (sprites_.frameCount(c.sprite) == 0 || c.xscale == 0 || c.yscale == 0) return;
     int f = sprites_.wrapFrame(c.sprite, c.frame);
-    SDL_Texture* tex = spriteTexture(c.sprite, f);
+    SpriteTex st = spriteTexture(c.sprite, f);
+    SDL_Texture* tex = st.texture;
     if (!tex) return;
     const Sprite& s = sprites_.get(c.sprite);
     const Image& img = s.frames[static_cast<std::size_t>(f)];
@@ -320,10 +620,30 @@ void Rasterizer::sprite(const DrawCall& c) {
     double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
     double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
     int flip = (c.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    double l = view_.x(std::min(x0, x1)), t = view_.y(std::min(y0, y1));
+    double r = view_.x(std::max(x0, x1)), b = view_.y(std::max(y0, y1));
+    double a = fold(c.angle);
+    // Opaque, untinted and upright: written straight, since blending opaque
+    // paint gives the same bytes; scaled, it comes from a kept copy.
+    if (st.opaque && color_.r == 255 && color_.g == 255 && color_.b == 255 && color_.a == 255 &&
+        (near(a, 0) || near(a, 360))) {
+        SDL_Rect dst = snapRect(l, t, r, b);
+        if (dst.w <= 0 || dst.h <= 0) return;
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        if (dst.w != img.width() || dst.h != img.height()) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            if (scaledFromCache(tex, img, dst, flip)) return;
+        } else if (flip == SDL_FLIP_NONE) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r_, tex, nullptr, &dst);
+            return;
+        }
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, color_.r, color_.g, color_.b);
     SDL_SetTextureAlphaMod(tex, color_.a);
-    copy(tex, view_.x(std::min(x0, x1)), view_.y(std::min(y0, y1)), view_.x(std::max(x0, x1)),
-         view_.y(std::max(y0, y1)), view_.x(x), view_.y(y), c.angle, flip);
+    copy(tex, l, t, r, b, view_.x(x), view_.y(y), c.angle, flip);
 }
 
 void Rasterizer::text(const DrawCall& c) {

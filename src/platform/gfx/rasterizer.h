@@ -29,8 +29,15 @@ public:
     // A frame and what is drawn over it; false when the target already held
     // exactly these pixels and nothing was drawn.
     bool renderFrame(const DrawList& base, const DrawList* over);
+    // The pixel format of the renderer's own surface, for drawing with no
+    // target texture; without it, still layers are kept only on target textures.
+    void setSurfaceFormat(Uint32 format) { surfaceFormat_ = format; }
     // The target's pixels can no longer be trusted (lost, resized, drawn on).
-    void forget() { kept_ = Kept::None; }
+    void forget() {
+        kept_ = Kept::None;
+        for (Scaled& s : scaled_) s.source = nullptr;
+        for (Layer& l : layers_) l.valid = false;
+    }
 
 private:
     // Canvas to surface for the camera being drawn.
@@ -40,6 +47,14 @@ private:
         double y(double cy) const { return pt + (cy - st) * ky; }
     };
 
+    void drawCall(const DrawCall& c);
+    void clearNow();  // the frame's clear, if still owed
+    bool mayShow(const DrawCall& c);
+    // Calls from list[i] on that come from the kept still layer (or make it
+    // now); 0 when the camera's calls are drawn one by one.
+    std::size_t fromLayer(const DrawList& list, std::size_t i, int cam, bool cleared);
+    // An opaque, untinted, upright sprite call and its surface rectangle.
+    bool opaqueSprite(const DrawCall& c, SDL_Rect& dst);
     void rect(const DrawCall& c);
     void gauge(const DrawCall& c);
     void line(const DrawCall& c);
@@ -61,8 +76,17 @@ private:
     // degrees counter-clockwise about the surface point (ax, ay).
     void copy(SDL_Texture* tex, double l, double t, double r, double b, double ax, double ay,
               double angle, int flip);
-    SDL_Texture* spriteTexture(SpriteId id, int frame);
+    struct SpriteTex {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel fully opaque
+    };
+    SpriteTex spriteTexture(SpriteId id, int frame);
+    // An opaque picture, untinted, scaled onto dst: drawn once through the
+    // renderer's own scaling into a kept texture, then copied 1:1 where the
+    // clip lets it show. False when it cannot (nothing is drawn then).
+    bool scaledFromCache(SDL_Texture* tex, const Image& image, const SDL_Rect& dst, int flip);
     bool thin(double w) const;
+    bool overlapsClip(const SDL_Rect& dst, bool turned, double ax, double ay) const;
 
     void draw(const DrawList& list, bool clearFirst);
     enum class Kept { None, Base, BaseOver };
@@ -77,7 +101,40 @@ private:
     FontCache& fonts_;
     View view_;
     SDL_Color color_{};
-    std::vector<std::vector<SDL_Texture*>> spriteTex_;
+    std::vector<std::vector<SpriteTex>> spriteTex_;
+    // Scaled pictures as the target held them: whole-target textures, so the
+    // renderer takes the very path (and pixels) the direct copy would.
+    struct Scaled {
+        SDL_Texture* source = nullptr;
+        SDL_Rect dst{}, clip{};
+        int flip = 0, targetW = 0, targetH = 0;
+        SDL_Texture* kept = nullptr;
+        unsigned used = 0;
+    };
+    static constexpr std::size_t kScaledLimit = 2;
+    std::vector<Scaled> scaled_;
+    unsigned useClock_ = 0;
+    // A camera's leading calls, unchanged since the last frame and starting
+    // with an opaque picture over its whole port, drawn once onto a texture
+    // of the target's own format and copied from there while they stay.
+    struct Layer {
+        bool valid = false;
+        bool backdrop = false;  // over an opaque picture, else over the clear
+        int camera = 0;
+        CameraView view;
+        SDL_Rect clip{};
+        SDL_Texture* target = nullptr;
+        int w = 0, h = 0;
+        Uint32 format = 0;
+        std::vector<DrawCall> calls;  // the first n; records kept for their strings' storage
+        std::size_t n = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    Layer layers_[2];  // one a camera
+    Uint32 surfaceFormat_ = 0;
+    bool clearPending_ = false;
+    const DrawList* previous_ = nullptr;  // the last frame's list, when known
+    SDL_Rect clip_{};
     std::vector<SDL_Vertex> verts_;
     std::vector<SDL_Point> points_;
     std::vector<double> xy_;

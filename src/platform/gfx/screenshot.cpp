@@ -42,6 +42,7 @@ bool OffscreenRenderer::render(const DrawList& list, std::string* error) {
             return fail(error, "cannot make the software renderer");
         }
         rasterizer_ = std::make_unique<Rasterizer>(renderer_, sprites_, fonts_);
+        rasterizer_->setSurfaceFormat(surface_->format->format);
     }
     rasterizer_->render(list);
     SDL_RenderPresent(renderer_);
