@@ -239,7 +239,10 @@ private:
 
 struct SceneFigures {
     std::string name, endScene;
-    double logicUs = 0, fullUs = 0, floorUs = 0;
+    // logicUs: the frame's logic stepped alone, as the automation mode runs it;
+    // inFrameUs: the same logic timed between rasterised frames, whose 4 MB
+    // surface and stretch leave the caches cold for it.
+    double logicUs = 0, inFrameUs = 0, fullUs = 0, floorUs = 0;
     double allocsPerFrame = 0;
     // Steady state: whole passes through the event after the first.
     double steadyLogic = 0, steadyDraw = -1, perPass = 0;
@@ -253,7 +256,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts) {
+SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts, bool draw = true) {
     test::TempDir dir;
     test::Harness h(dir.path(), o.displayW, o.displayH);
     RacePlay race;
@@ -281,12 +284,15 @@ SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts) {
     for (int f = 0; f < warm; ++f) {
         play(f);
         h.a.step();
-        screen.full(w.drawList());
+        if (draw) screen.full(w.drawList());
         done();
     }
     // Logic and full frame in turn, the floor beside each, so that drift in
     // the machine's speed moves all three alike.
     std::vector<double> logic, full, floor;
+    logic.reserve(frames);  // the frames' own counts must not see these grow
+    full.reserve(frames);
+    floor.reserve(frames);
     unsigned long long allocs = 0;
     for (int f = warm; f < warm + frames; ++f) {
         play(f);
@@ -294,6 +300,11 @@ SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts) {
         auto t0 = Clock::now();
         h.a.step();
         double lu = since(t0);
+        logic.push_back(lu);
+        if (!draw) {
+            done();
+            continue;
+        }
         screen.full(w.drawList());
         double fu = since(t0);
         allocs += gAllocs.load() - a0;
@@ -301,13 +312,13 @@ SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts) {
         auto t1 = Clock::now();
         screen.empty();
         floor.push_back(since(t1));
-        logic.push_back(lu);
         full.push_back(fu);
     }
     SceneFigures r;
     r.name = sc.name;
     r.endScene = w.sceneName();
-    r.logicUs = median(logic);
+    r.logicUs = r.inFrameUs = median(logic);
+    if (!draw) return r;
     r.fullUs = median(full);
     r.floorUs = median(floor);
     r.allocsPerFrame = static_cast<double>(allocs) / frames;
@@ -650,18 +661,20 @@ int main(int argc, char** argv) {
                 sysconf(_SC_NPROCESSORS_ONLN), o.displayW, o.displayH);
 
     kav::FontCache fonts(KAV_TEST_FONT);
-    std::printf("\nper frame, medians (us); full = logic + drawing both cameras + stretch;"
-                " floor = clear + stretch, same surface and renderer;\n  allocs/frame over the"
-                " window measured; steady = over whole passes through the event (below)\n");
-    std::printf("  %-22s %9s %9s %9s %11s %13s %8s  %s\n", "scene", "logic", "full", "floor",
-                "full/floor", "allocs/frame", "steady", "scene at the end");
+    std::printf("\nper frame, medians (us); logic = the frame's logic stepped alone; in frame ="
+                " the same logic between\n  rasterised frames; full = logic + drawing both cameras"
+                " + stretch; floor = clear + stretch, same surface\n  and renderer; allocs/frame"
+                " over the window measured; steady = over whole passes through the event (below)\n");
+    std::printf("  %-22s %9s %9s %9s %9s %11s %13s %8s  %s\n", "scene", "logic", "in frame", "full",
+                "floor", "full/floor", "allocs/frame", "steady", "scene at the end");
     std::vector<SceneFigures> all;
     for (const Scenario& sc : scenarios()) {
         if (!o.only.empty() && sc.name.find(o.only) == std::string::npos) continue;
         SceneFigures f = measure(sc, o, fonts);
+        f.logicUs = measure(sc, o, fonts, false).logicUs;
         steady(sc, o, fonts, f);
-        std::printf("  %-22s %9.2f %9.1f %9.1f %11.2f %13.2f %8.3f  %s\n", f.name.c_str(),
-                    f.logicUs, f.fullUs, f.floorUs, f.fullUs / f.floorUs, f.allocsPerFrame,
+        std::printf("  %-22s %9.2f %9.2f %9.1f %9.1f %11.2f %13.2f %8.3f  %s\n", f.name.c_str(),
+                    f.logicUs, f.inFrameUs, f.fullUs, f.floorUs, f.fullUs / f.floorUs, f.allocsPerFrame,
                     f.steadyLogic + std::max(f.steadyDraw, 0.0), f.endScene.c_str());
         std::fflush(stdout);
         all.push_back(f);
