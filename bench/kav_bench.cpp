@@ -433,19 +433,36 @@ void longRun(const Options& o) {
 // A million-frame soak as the automation mode runs it, no screenshot asked for.
 void soak(const Options& o) {
     const std::uint64_t n = o.quick ? 20000 : 1000000;
-    std::printf("\nautomation soak (`step %llu` per scene, no draw asked for):\n",
+    std::printf("\nautomation soak (`step %llu` per scene, nothing touched, no draw asked for):\n",
                 static_cast<unsigned long long>(n));
-    for (const char* which : {"main menu", "100 m 2P"}) {
+    struct Where {
+        const char* name;
+        int players, event;  // event 0: the menu named
+    };
+    static const Where places[] = {
+        {"main menu", 0, 0}, {"events menu", 1, 0}, {"records", 0, 0},
+        {"100 m 1P", 1, 1},  {"100 m 2P", 2, 1},    {"discus 1P", 1, 2},
+        {"discus 2P", 2, 2}, {"long jump 1P", 1, 3}, {"long jump 2P", 2, 3},
+        {"1500 m 1P", 1, 4}, {"1500 m 2P", 2, 4},
+    };
+    for (const Where& p : places) {
+        if (!o.only.empty() && std::string(p.name).find(o.only) == std::string::npos) continue;
         test::TempDir dir;
         test::Harness h(dir.path());
-        if (std::strcmp(which, "main menu") == 0)
+        if (p.event) {
+            h.enterEvent(p.players, p.event);
+        } else if (p.players) {
+            h.toEventsMenu(p.players);
+        } else {
             h.toMainMenu();
-        else
-            h.enterEvent(2, 1);
+            if (std::strcmp(p.name, "records") == 0) h.tapOn("obj_MainMenuBtnRecords");
+        }
+        // Past the first frames, which draw the scene's art on its first look.
+        h.a.step(10);
         auto t0 = Clock::now();
         h.a.step(n);
         double us = since(t0);
-        std::printf("  %-12s %10.0f frames/s  (%s at the end)\n", which, n / us * 1e6,
+        std::printf("  %-14s %10.0f frames/s  (%s at the end)\n", p.name, n / us * 1e6,
                     h.scene().c_str());
     }
 }
