@@ -715,8 +715,8 @@ int main(int argc, char** argv) {
         else
             std::printf("%12s %8s %12s\n", "-", "-", "-");
     }
-    if (!o.only.empty()) return 0;
     soak(o);
+    if (!o.only.empty()) return 0;
     longRun(o);
     std::printf("\npeak resident memory of this run: %.1f MB\n", peakMb());
     std::fflush(stdout);
