@@ -69,6 +69,19 @@ double peakMb(int who = RUSAGE_SELF) {
     return u.ru_maxrss / 1024.0;
 }
 
+// This process's own peak, from its own address space: a child's ru_maxrss
+// also counts the benchmark's pages it was forked with.
+double ownPeakMb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return peakMb();
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb >= 0 ? kb / 1024.0 : peakMb();
+}
+
 struct Options {
     bool quick = false;
     int displayW = 1080, displayH = 1920;  // a phone's display, stretched to
@@ -432,7 +445,7 @@ int childHeadless(double launch) {
     test::Harness h(dir.path());
     h.a.step();
     std::printf("first-frame-us %.0f\n", monotonicUs() - launch);
-    std::printf("peak-mb %.1f\n", peakMb());
+    std::printf("peak-mb %.1f\n", ownPeakMb());
     return 0;
 }
 
@@ -441,11 +454,13 @@ int childWindow(double launch, int mode) {
     WindowOptions wo;
     wo.display = DisplaySize{450, 720};
     wo.fontPath = KAV_TEST_FONT;
+    if (const char* r = std::getenv("KAV_BENCH_RENDERER"); r && std::strcmp(r, "gpu") == 0)
+        wo.renderer = RendererChoice::Gpu;
     std::filesystem::path data = dir.path();
     int rc = runWindow(wo, [&](Host& host) -> std::unique_ptr<GameInterface> {
         return std::make_unique<TimedGame>(std::make_unique<Game>(host, data), launch, mode);
     });
-    std::printf("peak-mb %.1f\n", peakMb());
+    std::printf("peak-mb %.1f\n", ownPeakMb());
     return rc;
 }
 
@@ -465,7 +480,10 @@ ChildResult child(const char* self, const std::string& what, const char* renderD
     if (pid == 0) {
         dup2(fd[1], 1);
         close(fd[0]);
-        if (renderDriver) setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+        if (renderDriver && std::strcmp(renderDriver, "gpu") == 0)
+            setenv("KAV_BENCH_RENDERER", "gpu", 1);
+        else if (renderDriver)
+            setenv("SDL_RENDER_DRIVER", renderDriver, 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string at = std::to_string(launch);
         execl(self, self, "--child", what.c_str(), at.c_str(), static_cast<char*>(nullptr));
@@ -488,6 +506,7 @@ ChildResult child(const char* self, const std::string& what, const char* renderD
         if (line.rfind("first-frame-us ", 0) == 0) r.firstFrameMs = std::stod(line.substr(15)) / 1000;
         if (line.rfind("core-share ", 0) == 0) r.coreShare = std::stod(line.substr(11));
         if (line.rfind("scene ", 0) == 0) r.scene = line.substr(6);
+        if (line.rfind("peak-mb ", 0) == 0) r.peak = std::stod(line.substr(8));
     }
     if (!r.ok) r.error = out.empty() ? "failed" : out;
     return r;
@@ -519,13 +538,14 @@ void startUp(const char* self, const Options& o) {
         std::printf("  window: no DISPLAY (run under xvfb-run for the window's figures)\n");
         return;
     }
+    // The default is the software renderer on a plain window framebuffer.
     report("window, default renderer", "window", nullptr);
-    report("window, software renderer", "window", "software");
+    report("window, --renderer gpu", "window", "gpu");
     if (o.quick) return;
-    report("window, still main menu, software", "window-menu", "software");
     report("window, still main menu, default", "window-menu", nullptr);
-    report("window, 100 m running, software", "window-race", "software");
+    report("window, still main menu, gpu", "window-menu", "gpu");
     report("window, 100 m running, default", "window-race", nullptr);
+    report("window, 100 m running, gpu", "window-race", "gpu");
 }
 
 }  // namespace

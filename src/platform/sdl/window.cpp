@@ -307,7 +307,8 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
         }
     }
     WindowSession sdl;
-    if (!sdl.startVideo() || !sdl.openWindow(options.display ? *options.display : defaultWindowSize()))
+    if (!sdl.startVideo() || !sdl.openWindow(options.display ? *options.display : defaultWindowSize(),
+                        options.renderer == RendererChoice::Gpu))
         return 1;
     std::unique_ptr<FontCache> fonts = loadFonts(options.fontPath);
     if (!fonts) return 1;

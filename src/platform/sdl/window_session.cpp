@@ -43,16 +43,27 @@ bool WindowSession::startVideo() {
     return true;
 }
 
-bool WindowSession::openWindow(DisplaySize size) {
+bool WindowSession::openWindow(DisplaySize size, bool gpu) {
+    if (!gpu) {
+        // SDL's software renderer draws into the window's framebuffer; by
+        // default SDL backs that with an accelerated renderer, which loads the
+        // GL driver and its ~85 MB for nothing: a plain shared-memory image is
+        // what a software frame wants. A user's own SDL_RENDER_DRIVER or
+        // SDL_FRAMEBUFFER_ACCELERATION still wins (SDL_SetHint yields to them).
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window = SDL_CreateWindow("Kavindor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                               size.h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::fprintf(stderr, "kavindor: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
+    // No vsync asked of the software renderer: the loop paces itself.
     renderer = SDL_CreateRenderer(window, -1,
-                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                      SDL_RENDERER_TARGETTEXTURE);
+                                  gpu ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                            SDL_RENDERER_TARGETTEXTURE
+                                      : SDL_RENDERER_TARGETTEXTURE);
     if (!renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {

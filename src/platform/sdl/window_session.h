@@ -19,7 +19,9 @@ public:
 
     // Each step prints why it failed and returns false.
     bool startVideo();
-    bool openWindow(DisplaySize size);
+    // gpu: an accelerated renderer where there is one; else SDL's software
+    // renderer on a plain window framebuffer.
+    bool openWindow(DisplaySize size, bool gpu);
     bool makeSurface(int w, int h);
 
     DisplaySize windowSize() const;
