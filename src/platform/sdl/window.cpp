@@ -343,6 +343,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     // itself: a display's refresh may be another rate, and a virtual display's
     // claimed vsync is none at all. Vsync, where real, only spares tearing.
     FramePacer pacer(clock);
+    bool firstFrame = true;
 
     while (handlePendingEvents(inputs)) {
         if (host.suspension().idle()) {
@@ -359,6 +360,12 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr,
                     inputs.windowStale);
         }
+        if (std::exchange(firstFrame, false)) {
+            // What the first frame does not need waits until it is up.
+            sdl.startGamepads();
+            host.audio().open();
+        }
+        host.audio().loadWhenReady();
         pacer.waitForNextFrame();
     }
     fonts->releaseTextures(sdl.renderer);

@@ -37,10 +37,13 @@ bool WindowSession::startVideo() {
         return false;
     }
     started_ = true;
+    return true;
+}
+
+void WindowSession::startGamepads() {
     // Gamepads are a bonus: the game plays on without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "kavindor: no gamepads: %s\n", SDL_GetError());
-    return true;
 }
 
 bool WindowSession::openWindow(DisplaySize size, bool gpu) {

@@ -19,6 +19,9 @@ public:
 
     // Each step prints why it failed and returns false.
     bool startVideo();
+    // Gamepads plugged in already arrive as events once this has run; a
+    // failure leaves the game without them.
+    void startGamepads();
     // gpu: an accelerated renderer where there is one; else SDL's software
     // renderer on a plain window framebuffer.
     bool openWindow(DisplaySize size, bool gpu);
