@@ -405,28 +405,47 @@ private:
         markCpu_ = cpu;
         markWall_ = now;
     }
-    // Mode 1: the still main menu; mode 2: a 100 m for one player.
+    // Mode 1: the still main menu; mode 2: a 100 m for one player, measured
+    // from the gun, when every frame changes.
     void script() {
         World& w = g_->world();
         constexpr int kMenu = 140, kSpan = 300;
-        int at = frames_ - kMenu;
-        if (mode_ == 2 && frames_ >= kMenu && frames_ < kMenu + 40) {
+        if (mode_ == 1) {
+            const int at = frames_ - kMenu;
+            if (at == 60) cpuMark();
+            if (at == 60 + kSpan) finish();
+            return;
+        }
+        if (frames_ >= kMenu && frames_ < kMenu + 40) {
             // Into the 100 m: the one-player button, then the first event.
             const char* kind = frames_ < kMenu + 20 ? "spr_MainMenuBtn1P" : "obj_BtnEvent1";
             KindId k = w.kinds().find(kind);
             Entity* e = k == kNoKind ? nullptr : w.first(k);
             if (e && (frames_ - kMenu) % 20 == 1)
                 if (auto b = w.box(*e)) tapAt((b->left + b->right) / 2, (b->top + b->bottom) / 2);
-        } else if (mode_ == 2 && frames_ >= kMenu + 40 && frames_ % 4 == 0) {
-            bool left = (frames_ / 4) % 2 == 0;
-            tapAt(left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
+        } else if (frames_ >= kMenu + 40 && frames_ % 4 == 0) {
+            // To the mark, then still until the gun, then run.
+            double phase = 0, ready = 0;
+            g_->forEachStateField([&](const StateField& f) {
+                if (std::strcmp(f.name, "eventstate") == 0) phase = f.number;
+                if (std::strcmp(f.name, "readyP1") == 0) ready = f.number;
+            });
+            if (phase >= 4 && gun_ < 0) {
+                gun_ = frames_;
+                cpuMark();
+            }
+            if (ready == 0 || phase == 4 || phase == 5) {
+                bool left = (frames_ / 4) % 2 == 0;
+                tapAt(left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
+            }
         }
-        if (at == 60) cpuMark();
-        if (at == 60 + kSpan) {
-            cpuMark();
-            std::printf("scene %s\n", w.sceneName().c_str());
-            quit();
-        }
+        if (gun_ >= 0 && frames_ == gun_ + kSpan) finish();
+        if (frames_ == kMenu + 3000) finish();  // no gun: the script lost its way
+    }
+    void finish() {
+        cpuMark();
+        std::printf("scene %s\n", g_->world().sceneName().c_str());
+        quit();
     }
     void tapAt(double x, double y) {
         TouchPoint& t = g_->world().touches[0];
@@ -437,6 +456,7 @@ private:
     double launch_;
     int mode_;
     int frames_ = 0;
+    int gun_ = -1;  // the frame the gun was seen at
     double markCpu_ = 0, markWall_ = 0;
 };
 
@@ -453,6 +473,9 @@ int childWindow(double launch, int mode) {
     test::TempDir dir;
     WindowOptions wo;
     wo.display = DisplaySize{450, 720};
+    // KAV_BENCH_WINDOW=WxH: another size, to see the stretch's share.
+    if (const char* size = std::getenv("KAV_BENCH_WINDOW"))
+        std::sscanf(size, "%dx%d", &wo.display->w, &wo.display->h);
     wo.fontPath = KAV_TEST_FONT;
     if (const char* r = std::getenv("KAV_BENCH_RENDERER"); r && std::strcmp(r, "gpu") == 0)
         wo.renderer = RendererChoice::Gpu;
