@@ -286,10 +286,18 @@ void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, con
     SDL_SetRenderTarget(sdl.renderer, nullptr);
     SDL_RenderSetViewport(sdl.renderer, nullptr);
     SDL_RenderSetClipRect(sdl.renderer, nullptr);
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
+    // Black bars round the frame; the frame itself covers the rest.
     const PixelRect& d = fit.destination();
     const SDL_Rect dest{d.x, d.y, d.w, d.h};
+    const int ww = fit.windowW(), wh = fit.windowH();
+    const SDL_Rect bars[4] = {{0, 0, ww, d.y},
+                              {0, d.y + d.h, ww, wh - d.y - d.h},
+                              {0, d.y, d.x, d.h},
+                              {d.x + d.w, d.y, ww - d.x - d.w, d.h}};
+    SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl.renderer, &bar);
     SDL_RenderCopy(sdl.renderer, sdl.surface, nullptr, &dest);
     SDL_RenderPresent(sdl.renderer);
 }

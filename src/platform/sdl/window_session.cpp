@@ -77,11 +77,24 @@ bool WindowSession::openWindow(DisplaySize size, bool gpu) {
 }
 
 bool WindowSession::makeSurface(int w, int h) {
-    surface = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // In software, a surface of the window's own format is stretched into it
+    // by SDL's plain nearest-neighbour copy instead of a converting blit.
+    Uint32 format = SDL_PIXELFORMAT_RGBA8888;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        const Uint32 own = SDL_GetWindowPixelFormat(window);
+        if (own != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(own) == 4 &&
+            !SDL_ISPIXELFORMAT_INDEXED(own) && !SDL_ISPIXELFORMAT_FOURCC(own))
+            format = own;
+    }
+    surface = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!surface) {
         std::fprintf(stderr, "kavindor: cannot make the render surface: %s\n", SDL_GetError());
         return false;
     }
+    // The frame is opaque (each one starts from a black clear): it replaces
+    // what is under it rather than blending with it.
+    SDL_SetTextureBlendMode(surface, SDL_BLENDMODE_NONE);
     return true;
 }
 
