@@ -129,6 +129,16 @@ TEST(Binary, BadCommandLinesGiveOneLineAndStatusTwo) {
     }
 }
 
+TEST(Binary, BothRendererNamesAreAccepted) {
+    TempDir dir;
+    const std::string base = "--headless --data-dir " + quoted((dir.path() / "data").string());
+    for (const char* name : {"gpu", "software"}) {
+        SCOPED_TRACE(name);
+        const Result r = runBinary(dir, base + " --renderer " + name);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
 TEST(Binary, AMissingScriptIsStatusTwo) {
     TempDir dir;
     const Result r = runBinary(dir, "--headless --script " +
