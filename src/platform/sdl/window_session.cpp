@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kav {
 
@@ -32,7 +33,15 @@ bool WindowSession::startVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // The game takes no typed text, so X's input method need not parse the
+    // locale's whole compose table (about 10 ms of start-up). Put back at
+    // once, so what the game launches keeps the user's; a compose file the
+    // user chose is left alone.
+    const bool composeChosen = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeChosen) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (!composeChosen) unsetenv("XCOMPOSEFILE");
+    if (!started) {
         std::fprintf(stderr, "kavindor: cannot start video: %s\n", SDL_GetError());
         return false;
     }
