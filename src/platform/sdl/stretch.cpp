@@ -35,7 +35,16 @@ void Stretcher::stretch(const SDL_Surface& src, SDL_Surface& dst, const SDL_Rect
         const auto* s = reinterpret_cast<const std::uint32_t*>(
             in + static_cast<std::ptrdiff_t>(rows_[static_cast<std::size_t>(y)]) * src.pitch);
         auto* d = reinterpret_cast<std::uint32_t*>(out);
-        for (int x = 0; x < to.w; ++x) d[x] = s[cols[x]];
+        int x = 0;
+        for (; x + 4 <= to.w; x += 4) {
+            const std::uint32_t a = s[cols[x]], b = s[cols[x + 1]], c = s[cols[x + 2]],
+                                e = s[cols[x + 3]];
+            d[x] = a;
+            d[x + 1] = b;
+            d[x + 2] = c;
+            d[x + 3] = e;
+        }
+        for (; x < to.w; ++x) d[x] = s[cols[x]];
     }
 }
 

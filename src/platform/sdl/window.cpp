@@ -17,6 +17,7 @@
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/key_controls.h"
 #include "platform/sdl/session_recorder.h"
+#include "platform/sdl/stretch.h"
 #include "platform/sdl/surface_fit.h"
 #include "platform/sdl/touch_input.h"
 #include "platform/sdl/window_host.h"
@@ -302,6 +303,32 @@ void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, con
     SDL_RenderPresent(sdl.renderer);
 }
 
+// The same in software, without a window renderer: the frame drawn into the
+// canvas, then stretched into the window's framebuffer by the game itself.
+void presentInSoftware(WindowSession& sdl, Rasterizer& rasterizer, Stretcher& stretcher,
+                       const World& world, const SurfaceFit& fit, const DrawList* overlays,
+                       bool& windowStale) {
+    const bool changed = rasterizer.renderFrame(world.drawList(), overlays);
+    if (!changed && !windowStale) return;
+    // After a resize SDL makes the framebuffer afresh; until its size matches
+    // the fitting's, the frame waits.
+    SDL_Surface* framebuffer = SDL_GetWindowSurface(sdl.window);
+    const PixelRect& d = fit.destination();
+    if (!framebuffer || framebuffer->w != fit.windowW() || framebuffer->h != fit.windowH()) return;
+    SDL_RenderFlush(sdl.renderer);  // the canvas's drawing may still be queued
+    windowStale = false;
+    const int ww = fit.windowW(), wh = fit.windowH();
+    const SDL_Rect bars[4] = {{0, 0, ww, d.y},
+                              {0, d.y + d.h, ww, wh - d.y - d.h},
+                              {0, d.y, d.x, d.h},
+                              {d.x + d.w, d.y, ww - d.x - d.w, d.h}};
+    const Uint32 black = SDL_MapRGB(framebuffer->format, 0, 0, 0);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(framebuffer, &bar, black);
+    stretcher.stretch(*sdl.canvas, *framebuffer, SDL_Rect{d.x, d.y, d.w, d.h});
+    SDL_UpdateWindowSurface(sdl.window);
+}
+
 }  // namespace
 
 int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
@@ -335,8 +362,9 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     std::unique_ptr<GameInterface> game = makeGame(host);
     game->start();
     World& world = game->world();
-    Rasterizer rasterizer(sdl.renderer, world.sprites(), *fonts);
     if (!sdl.makeSurface(world.surfaceW(), world.surfaceH())) return 1;
+    Rasterizer rasterizer(sdl.renderer, world.sprites(), *fonts);
+    Stretcher stretcher;
 
     const DisplaySize size = sdl.windowSize();
     SurfaceFit fit(world.fit, size.w, size.h);
@@ -365,8 +393,12 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             const std::optional<Box> focus = keys.focusBox();
             bool over = services.drawsAnything() || focus;
             if (over) drawOverlays(services, overlayFrame, focus, overlayList);
-            present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr,
-                    inputs.windowStale);
+            if (sdl.canvas)
+                presentInSoftware(sdl, rasterizer, stretcher, world, fit,
+                                  over ? &overlayList : nullptr, inputs.windowStale);
+            else
+                present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr,
+                        inputs.windowStale);
         }
         if (std::exchange(firstFrame, false)) {
             // What the first frame does not need waits until it is up.

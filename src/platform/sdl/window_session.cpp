@@ -23,6 +23,7 @@ DisplaySize defaultWindowSize() {
 WindowSession::~WindowSession() {
     if (surface) SDL_DestroyTexture(surface);
     if (renderer) SDL_DestroyRenderer(renderer);
+    if (canvas) SDL_FreeSurface(canvas);
     if (window) SDL_DestroyWindow(window);
     if (started_) SDL_Quit();
 }
@@ -57,11 +58,11 @@ void WindowSession::startGamepads() {
 
 bool WindowSession::openWindow(DisplaySize size, bool gpu) {
     if (!gpu) {
-        // SDL's software renderer draws into the window's framebuffer; by
-        // default SDL backs that with an accelerated renderer, which loads the
-        // GL driver and its ~85 MB for nothing: a plain shared-memory image is
-        // what a software frame wants. A user's own SDL_RENDER_DRIVER or
-        // SDL_FRAMEBUFFER_ACCELERATION still wins (SDL_SetHint yields to them).
+        // By default SDL backs a software window's framebuffer with an
+        // accelerated renderer, which loads the GL driver and its ~85 MB for
+        // nothing: a plain shared-memory image is what a software frame wants.
+        // A user's own SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION still
+        // wins (SDL_SetHint yields to them).
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
@@ -70,6 +71,16 @@ bool WindowSession::openWindow(DisplaySize size, bool gpu) {
     if (!window) {
         std::fprintf(stderr, "kavindor: cannot open a window: %s\n", SDL_GetError());
         return false;
+    }
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!gpu && driver && SDL_strcasecmp(driver, "software") == 0) {
+        // In software the game stretches the frame into the framebuffer
+        // itself; makeSurface makes the renderer.
+        const SDL_Surface* framebuffer = SDL_GetWindowSurface(window);
+        if (framebuffer && framebuffer->format->BytesPerPixel == 4) {
+            direct_ = true;
+            return true;
+        }
     }
     // No vsync asked of the software renderer: the loop paces itself.
     renderer = SDL_CreateRenderer(window, -1,
@@ -86,6 +97,18 @@ bool WindowSession::openWindow(DisplaySize size, bool gpu) {
 }
 
 bool WindowSession::makeSurface(int w, int h) {
+    if (direct_) {
+        // Of the framebuffer's own format, so the stretch copies pixels as they are.
+        const SDL_Surface* framebuffer = SDL_GetWindowSurface(window);
+        canvas = framebuffer ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, framebuffer->format->format)
+                             : nullptr;
+        renderer = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
+        if (!renderer) {
+            std::fprintf(stderr, "kavindor: cannot make the render surface: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
     // In software, a surface of the window's own format is stretched into it
     // by SDL's plain nearest-neighbour copy instead of a converting blit.
     Uint32 format = SDL_PIXELFORMAT_RGBA8888;
