@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -269,6 +270,14 @@ void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
     services.draw(canvas, frame);
 }
 
+// The window round the frame's place, where the black bars go; some may be empty.
+std::array<SDL_Rect, 4> barsAround(const SurfaceFit& fit) {
+    const PixelRect& d = fit.destination();
+    const int ww = fit.windowW(), wh = fit.windowH();
+    return {SDL_Rect{0, 0, ww, d.y}, SDL_Rect{0, d.y + d.h, ww, wh - d.y - d.h},
+            SDL_Rect{0, d.y, d.x, d.h}, SDL_Rect{d.x + d.w, d.y, ww - d.x - d.w, d.h}};
+}
+
 // The frame at canvas resolution with the overlays on it, then stretched into
 // its place in the window. A frame that draws exactly what the last one drew
 // is neither rasterised nor presented again, so a still screen costs almost
@@ -290,11 +299,7 @@ void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, con
     // Black bars round the frame; the frame itself covers the rest.
     const PixelRect& d = fit.destination();
     const SDL_Rect dest{d.x, d.y, d.w, d.h};
-    const int ww = fit.windowW(), wh = fit.windowH();
-    const SDL_Rect bars[4] = {{0, 0, ww, d.y},
-                              {0, d.y + d.h, ww, wh - d.y - d.h},
-                              {0, d.y, d.x, d.h},
-                              {d.x + d.w, d.y, ww - d.x - d.w, d.h}};
+    const std::array<SDL_Rect, 4> bars = barsAround(fit);
     SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     for (const SDL_Rect& bar : bars)
@@ -317,11 +322,7 @@ void presentInSoftware(WindowSession& sdl, Rasterizer& rasterizer, Stretcher& st
     if (!framebuffer || framebuffer->w != fit.windowW() || framebuffer->h != fit.windowH()) return;
     SDL_RenderFlush(sdl.renderer);  // the canvas's drawing may still be queued
     windowStale = false;
-    const int ww = fit.windowW(), wh = fit.windowH();
-    const SDL_Rect bars[4] = {{0, 0, ww, d.y},
-                              {0, d.y + d.h, ww, wh - d.y - d.h},
-                              {0, d.y, d.x, d.h},
-                              {d.x + d.w, d.y, ww - d.x - d.w, d.h}};
+    const std::array<SDL_Rect, 4> bars = barsAround(fit);
     const Uint32 black = SDL_MapRGB(framebuffer->format, 0, 0, 0);
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(framebuffer, &bar, black);
