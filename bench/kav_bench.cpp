@@ -69,6 +69,19 @@ double peakMb(int who = RUSAGE_SELF) {
     return u.ru_maxrss / 1024.0;
 }
 
+// This process's own peak, from its own address space: a child's ru_maxrss
+// also counts the benchmark's pages it was forked with.
+double ownPeakMb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return peakMb();
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb >= 0 ? kb / 1024.0 : peakMb();
+}
+
 struct Options {
     bool quick = false;
     std::string only;  // run just the scenes whose name holds this (for profiling)
@@ -508,28 +521,47 @@ private:
         markCpu_ = cpu;
         markWall_ = now;
     }
-    // Mode 1: the still main menu; mode 2: a 100 m for one player.
+    // Mode 1: the still main menu; mode 2: a 100 m for one player, measured
+    // from the gun, when every frame changes.
     void script() {
         World& w = g_->world();
         constexpr int kMenu = 140, kSpan = 300;
-        int at = frames_ - kMenu;
-        if (mode_ == 2 && frames_ >= kMenu && frames_ < kMenu + 40) {
+        if (mode_ == 1) {
+            const int at = frames_ - kMenu;
+            if (at == 60) cpuMark();
+            if (at == 60 + kSpan) finish();
+            return;
+        }
+        if (frames_ >= kMenu && frames_ < kMenu + 40) {
             // Into the 100 m: the one-player button, then the first event.
             const char* kind = frames_ < kMenu + 20 ? "spr_MainMenuBtn1P" : "obj_BtnEvent1";
             KindId k = w.kinds().find(kind);
             Entity* e = k == kNoKind ? nullptr : w.first(k);
             if (e && (frames_ - kMenu) % 20 == 1)
                 if (auto b = w.box(*e)) tapAt((b->left + b->right) / 2, (b->top + b->bottom) / 2);
-        } else if (mode_ == 2 && frames_ >= kMenu + 40 && frames_ % 4 == 0) {
-            bool left = (frames_ / 4) % 2 == 0;
-            tapAt(left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
+        } else if (frames_ >= kMenu + 40 && frames_ % 4 == 0) {
+            // To the mark, then still until the gun, then run.
+            double phase = 0, ready = 0;
+            g_->forEachStateField([&](const StateField& f) {
+                if (std::strcmp(f.name, "eventstate") == 0) phase = f.number;
+                if (std::strcmp(f.name, "readyP1") == 0) ready = f.number;
+            });
+            if (phase >= 4 && gun_ < 0) {
+                gun_ = frames_;
+                cpuMark();
+            }
+            if (ready == 0 || phase == 4 || phase == 5) {
+                bool left = (frames_ / 4) % 2 == 0;
+                tapAt(left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
+            }
         }
-        if (at == 60) cpuMark();
-        if (at == 60 + kSpan) {
-            cpuMark();
-            std::printf("scene %s\n", w.sceneName().c_str());
-            quit();
-        }
+        if (gun_ >= 0 && frames_ == gun_ + kSpan) finish();
+        if (frames_ == kMenu + 3000) finish();  // no gun: the script lost its way
+    }
+    void finish() {
+        cpuMark();
+        std::printf("scene %s\n", g_->world().sceneName().c_str());
+        quit();
     }
     void tapAt(double x, double y) {
         TouchPoint& t = g_->world().touches[0];
@@ -540,6 +572,7 @@ private:
     double launch_;
     int mode_;
     int frames_ = 0;
+    int gun_ = -1;  // the frame the gun was seen at
     double markCpu_ = 0, markWall_ = 0;
 };
 
@@ -548,7 +581,7 @@ int childHeadless(double launch) {
     test::Harness h(dir.path());
     h.a.step();
     std::printf("first-frame-us %.0f\n", monotonicUs() - launch);
-    std::printf("peak-mb %.1f\n", peakMb());
+    std::printf("peak-mb %.1f\n", ownPeakMb());
     return 0;
 }
 
@@ -556,12 +589,17 @@ int childWindow(double launch, int mode) {
     test::TempDir dir;
     WindowOptions wo;
     wo.display = DisplaySize{450, 720};
+    // KAV_BENCH_WINDOW=WxH: another size, to see the stretch's share.
+    if (const char* size = std::getenv("KAV_BENCH_WINDOW"))
+        std::sscanf(size, "%dx%d", &wo.display->w, &wo.display->h);
     wo.fontPath = KAV_TEST_FONT;
+    if (const char* r = std::getenv("KAV_BENCH_RENDERER"); r && std::strcmp(r, "gpu") == 0)
+        wo.renderer = RendererChoice::Gpu;
     std::filesystem::path data = dir.path();
     int rc = runWindow(wo, [&](Host& host) -> std::unique_ptr<GameInterface> {
         return std::make_unique<TimedGame>(std::make_unique<Game>(host, data), launch, mode);
     });
-    std::printf("peak-mb %.1f\n", peakMb());
+    std::printf("peak-mb %.1f\n", ownPeakMb());
     return rc;
 }
 
@@ -581,7 +619,10 @@ ChildResult child(const char* self, const std::string& what, const char* renderD
     if (pid == 0) {
         dup2(fd[1], 1);
         close(fd[0]);
-        if (renderDriver) setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+        if (renderDriver && std::strcmp(renderDriver, "gpu") == 0)
+            setenv("KAV_BENCH_RENDERER", "gpu", 1);
+        else if (renderDriver)
+            setenv("SDL_RENDER_DRIVER", renderDriver, 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string at = std::to_string(launch);
         execl(self, self, "--child", what.c_str(), at.c_str(), static_cast<char*>(nullptr));
@@ -604,6 +645,7 @@ ChildResult child(const char* self, const std::string& what, const char* renderD
         if (line.rfind("first-frame-us ", 0) == 0) r.firstFrameMs = std::stod(line.substr(15)) / 1000;
         if (line.rfind("core-share ", 0) == 0) r.coreShare = std::stod(line.substr(11));
         if (line.rfind("scene ", 0) == 0) r.scene = line.substr(6);
+        if (line.rfind("peak-mb ", 0) == 0) r.peak = std::stod(line.substr(8));
     }
     if (!r.ok) r.error = out.empty() ? "failed" : out;
     return r;
@@ -635,13 +677,14 @@ void startUp(const char* self, const Options& o) {
         std::printf("  window: no DISPLAY (run under xvfb-run for the window's figures)\n");
         return;
     }
+    // The default is the software renderer on a plain window framebuffer.
     report("window, default renderer", "window", nullptr);
-    report("window, software renderer", "window", "software");
+    report("window, --renderer gpu", "window", "gpu");
     if (o.quick) return;
-    report("window, still main menu, software", "window-menu", "software");
     report("window, still main menu, default", "window-menu", nullptr);
-    report("window, 100 m running, software", "window-race", "software");
+    report("window, still main menu, gpu", "window-menu", "gpu");
     report("window, 100 m running, default", "window-race", nullptr);
+    report("window, 100 m running, gpu", "window-race", "gpu");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Kavindor: the 100 m, the discus, the long jump and the 1500 m, for one or two players."};
     app.set_version_flag("--version", std::string("kavindor ") + kav::build::kVersion);
     bool headless = false;
-    std::string display, dataDir, script, record;
+    std::string display, dataDir, script, record, renderer = "software";
     std::uint64_t seed = 1;
     app.add_flag("--headless", headless, "automation mode: commands in, JSON lines out");
     app.add_option("--display", display,
@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
     app.add_option("--record", record,
                    "window: write the session to FILE as an automation script that replays it")
         ->type_name("FILE");
+    app.add_option("--renderer", renderer,
+                   "window: software (the least memory, the soonest start) or gpu")
+        ->type_name("gpu|software")
+        ->default_str("software");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -86,6 +90,10 @@ int main(int argc, char** argv) {
             return fail("--display must be WxH with whole positive numbers, got '" + display + "'");
         size = kav::DisplaySize{std::stoi(m[1]), std::stoi(m[2])};
     }
+
+    const std::optional<kav::RendererChoice> rendererChoice = kav::parseRenderer(renderer);
+    if (!rendererChoice)
+        return fail("--renderer must be gpu or software, got '" + renderer + "'");
 
     // A directory asked for must exist; without a per-user one the game still
     // plays, its records kept for this run only.
@@ -116,7 +124,7 @@ int main(int argc, char** argv) {
     if (!headless) {
         kav::WindowOptions window{size, font.string(),
                                   kav::desktopServiceSettings(kav::defaultBuildSettings(), data),
-                                  record, std::nullopt};
+                                  record, std::nullopt, *rendererChoice};
         if (seedOption->count()) window.seed = seed;
         return kav::runWindow(window, makeGame);
     }

@@ -20,4 +20,10 @@ DesktopServiceSettings desktopServiceSettings(const BuildSettings& build,
     return s;
 }
 
+std::optional<RendererChoice> parseRenderer(std::string_view name) {
+    if (name == "software") return RendererChoice::Software;
+    if (name == "gpu") return RendererChoice::Gpu;
+    return std::nullopt;
+}
+
 }  // namespace kav

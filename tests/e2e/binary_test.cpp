@@ -102,7 +102,8 @@ TEST(Binary, HelpListsTheOptions) {
     const Result r = runBinary(dir, "--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option :
-         {"--headless", "--display", "--data-dir", "--seed", "--script", "--version"})
+         {"--headless", "--display", "--data-dir", "--seed", "--script", "--renderer",
+          "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -118,12 +119,23 @@ TEST(Binary, BadCommandLinesGiveOneLineAndStatusTwo) {
     // --headless so that a wrongly accepted line ends at once instead of opening a window.
     const std::string base = "--headless --data-dir " + quoted((dir.path() / "data").string());
     for (const char* bad : {"--frobnicate", "--display 800", "--display 0x100",
-                            "--display axb", "--display 800x-5"}) {
+                            "--display axb", "--display 800x-5", "--renderer fast",
+                            "--renderer", "--renderer GPU"}) {
         SCOPED_TRACE(bad);
         const Result r = runBinary(dir, base + " " + bad);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_GT(r.err.size(), 1u);
+    }
+}
+
+TEST(Binary, BothRendererNamesAreAccepted) {
+    TempDir dir;
+    const std::string base = "--headless --data-dir " + quoted((dir.path() / "data").string());
+    for (const char* name : {"gpu", "software"}) {
+        SCOPED_TRACE(name);
+        const Result r = runBinary(dir, base + " --renderer " + name);
+        EXPECT_EQ(r.status, 0) << r.err;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/sdl/sound_synth.h"
 
@@ -13,9 +14,31 @@ namespace {
 // Enough that overlapping sounds (a jingle over a thud, a gun fired again
 // while the last still rings) never compete for a channel.
 constexpr int kChannels = 16;
+
+// The sounds as WAV images; pure computation, so a worker thread can do it.
+void synthesizeAll(std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& out,
+                   const std::atomic<bool>& quit) {
+    for (const std::string& name : soundNames()) {
+        if (quit) return;
+        out.emplace_back(name, toWav(synthesizeSound(name)));
+    }
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() {
+    try {
+        synth_ = std::thread([this] {
+            synthesizeAll(wavs_, quit_);
+            synthesized_ = true;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: load() synthesises them itself.
+    }
+}
+
+void SdlAudio::open() {
+    if (std::exchange(tried_, true)) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_Log("Audio unavailable, playing silently: %s", SDL_GetError());
         return;
@@ -27,10 +50,21 @@ SdlAudio::SdlAudio() {
     }
     open_ = true;
     Mix_AllocateChannels(kChannels);
+}
 
-    for (const std::string& name : soundNames()) {
+void SdlAudio::load() {
+    loaded_ = true;
+    if (synth_.joinable())
+        synth_.join();
+    else
+        synthesizeAll(wavs_, quit_);
+    if (!open_) {
+        wavs_.clear();
+        return;
+    }
+    for (auto& [name, wav] : wavs_) {
         Sound sound;
-        sound.wav = toWav(synthesizeSound(name));
+        sound.wav = std::move(wav);
         SDL_RWops* rw = SDL_RWFromConstMem(sound.wav.data(), static_cast<int>(sound.wav.size()));
         sound.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!sound.chunk) {
@@ -40,9 +74,12 @@ SdlAudio::SdlAudio() {
         // Moving the vector keeps its heap buffer, so the chunk's source stays put.
         sounds_.emplace(name, std::move(sound));
     }
+    wavs_.clear();
 }
 
 SdlAudio::~SdlAudio() {
+    quit_ = true;
+    if (synth_.joinable()) synth_.join();
     if (open_) {
         // Halt first: the mixer thread must not be reading a chunk being freed.
         Mix_HaltChannel(-1);
@@ -54,7 +91,9 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::play(const std::string& name) {
+    open();
     if (!open_) return;
+    if (!loaded_) load();
     auto it = sounds_.find(name);
     if (it == sounds_.end()) return;
     Sound& sound = it->second;

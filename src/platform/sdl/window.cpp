@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/key_controls.h"
 #include "platform/sdl/session_recorder.h"
+#include "platform/sdl/stretch.h"
 #include "platform/sdl/surface_fit.h"
 #include "platform/sdl/touch_input.h"
 #include "platform/sdl/window_host.h"
@@ -268,6 +270,14 @@ void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
     services.draw(canvas, frame);
 }
 
+// The window round the frame's place, where the black bars go; some may be empty.
+std::array<SDL_Rect, 4> barsAround(const SurfaceFit& fit) {
+    const PixelRect& d = fit.destination();
+    const int ww = fit.windowW(), wh = fit.windowH();
+    return {SDL_Rect{0, 0, ww, d.y}, SDL_Rect{0, d.y + d.h, ww, wh - d.y - d.h},
+            SDL_Rect{0, d.y, d.x, d.h}, SDL_Rect{d.x + d.w, d.y, ww - d.x - d.w, d.h}};
+}
+
 // The frame at canvas resolution with the overlays on it, then stretched into
 // its place in the window. A frame that draws exactly what the last one drew
 // is neither rasterised nor presented again, so a still screen costs almost
@@ -286,12 +296,38 @@ void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, con
     SDL_SetRenderTarget(sdl.renderer, nullptr);
     SDL_RenderSetViewport(sdl.renderer, nullptr);
     SDL_RenderSetClipRect(sdl.renderer, nullptr);
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
+    // Black bars round the frame; the frame itself covers the rest.
     const PixelRect& d = fit.destination();
     const SDL_Rect dest{d.x, d.y, d.w, d.h};
+    const std::array<SDL_Rect, 4> bars = barsAround(fit);
+    SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl.renderer, &bar);
     SDL_RenderCopy(sdl.renderer, sdl.surface, nullptr, &dest);
     SDL_RenderPresent(sdl.renderer);
+}
+
+// The same in software, without a window renderer: the frame drawn into the
+// canvas, then stretched into the window's framebuffer by the game itself.
+void presentInSoftware(WindowSession& sdl, Rasterizer& rasterizer, Stretcher& stretcher,
+                       const World& world, const SurfaceFit& fit, const DrawList* overlays,
+                       bool& windowStale) {
+    const bool changed = rasterizer.renderFrame(world.drawList(), overlays);
+    if (!changed && !windowStale) return;
+    // After a resize SDL makes the framebuffer afresh; until its size matches
+    // the fitting's, the frame waits.
+    SDL_Surface* framebuffer = SDL_GetWindowSurface(sdl.window);
+    const PixelRect& d = fit.destination();
+    if (!framebuffer || framebuffer->w != fit.windowW() || framebuffer->h != fit.windowH()) return;
+    SDL_RenderFlush(sdl.renderer);  // the canvas's drawing may still be queued
+    windowStale = false;
+    const std::array<SDL_Rect, 4> bars = barsAround(fit);
+    const Uint32 black = SDL_MapRGB(framebuffer->format, 0, 0, 0);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(framebuffer, &bar, black);
+    stretcher.stretch(*sdl.canvas, *framebuffer, SDL_Rect{d.x, d.y, d.w, d.h});
+    SDL_UpdateWindowSurface(sdl.window);
 }
 
 }  // namespace
@@ -307,7 +343,8 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
         }
     }
     WindowSession sdl;
-    if (!sdl.startVideo() || !sdl.openWindow(options.display ? *options.display : defaultWindowSize()))
+    if (!sdl.startVideo() || !sdl.openWindow(options.display ? *options.display : defaultWindowSize(),
+                        options.renderer == RendererChoice::Gpu))
         return 1;
     std::unique_ptr<FontCache> fonts = loadFonts(options.fontPath);
     if (!fonts) return 1;
@@ -326,8 +363,9 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     std::unique_ptr<GameInterface> game = makeGame(host);
     game->start();
     World& world = game->world();
-    Rasterizer rasterizer(sdl.renderer, world.sprites(), *fonts);
     if (!sdl.makeSurface(world.surfaceW(), world.surfaceH())) return 1;
+    Rasterizer rasterizer(sdl.renderer, world.sprites(), *fonts);
+    Stretcher stretcher;
 
     const DisplaySize size = sdl.windowSize();
     SurfaceFit fit(world.fit, size.w, size.h);
@@ -342,6 +380,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     // itself: a display's refresh may be another rate, and a virtual display's
     // claimed vsync is none at all. Vsync, where real, only spares tearing.
     FramePacer pacer(clock);
+    bool firstFrame = true;
 
     while (handlePendingEvents(inputs)) {
         if (host.suspension().idle()) {
@@ -355,9 +394,19 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             const std::optional<Box> focus = keys.focusBox();
             bool over = services.drawsAnything() || focus;
             if (over) drawOverlays(services, overlayFrame, focus, overlayList);
-            present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr,
-                    inputs.windowStale);
+            if (sdl.canvas)
+                presentInSoftware(sdl, rasterizer, stretcher, world, fit,
+                                  over ? &overlayList : nullptr, inputs.windowStale);
+            else
+                present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr,
+                        inputs.windowStale);
         }
+        if (std::exchange(firstFrame, false)) {
+            // What the first frame does not need waits until it is up.
+            sdl.startGamepads();
+            host.audio().open();
+        }
+        host.audio().loadWhenReady();
         pacer.waitForNextFrame();
     }
     fonts->releaseTextures(sdl.renderer);

@@ -29,6 +29,8 @@ public:
     Services& services() override { return services_; }
     DesktopServices& desktopServices() { return services_; }
 
+    SdlAudio& audio() { return audio_; }
+
     Suspension& suspension() { return suspension_; }
     void beginFrame() {
         clock_.beginFrame(real_.nowUs());

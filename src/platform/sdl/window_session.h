@@ -19,17 +19,27 @@ public:
 
     // Each step prints why it failed and returns false.
     bool startVideo();
-    bool openWindow(DisplaySize size);
+    // Gamepads plugged in already arrive as events once this has run; a
+    // failure leaves the game without them.
+    void startGamepads();
+    // gpu: an accelerated renderer where there is one. Else the frame is
+    // drawn in software into `canvas` and stretched into a plain window
+    // framebuffer by the game itself, unless the user named another render
+    // driver.
+    bool openWindow(DisplaySize size, bool gpu);
+    // The frame at canvas resolution, and the renderer that draws it.
     bool makeSurface(int w, int h);
 
     DisplaySize windowSize() const;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* surface = nullptr;  // the frame at canvas resolution
+    SDL_Texture* surface = nullptr;  // the frame at canvas resolution, with a window renderer
+    SDL_Surface* canvas = nullptr;   // the same without one: `renderer` draws into it
 
 private:
     bool started_ = false;
+    bool direct_ = false;  // software, into the window's framebuffer
 };
 
 }  // namespace kav
