@@ -227,7 +227,8 @@ private:
         long long left = 0, top = 0;
     };
     Placed placed(const Entity& e, double x, double y) const;
-    static bool meet(const Placed& a, const Placed& b);
+    bool meet(const Placed& a, const Placed& b) const;
+    static bool meetPixels(const Placed& a, const Placed& b);
 
     Host& host_;
     Kinds& kinds_;
@@ -245,11 +246,36 @@ private:
     std::uint64_t frames_ = 0;
     std::vector<Entity*> drawOrder_;
     std::vector<std::pair<Entity*, int>> dueTimers_;
-    struct KindsNow {
-        KindId kind, parent;
-        bool deep;  // the family has a family: ask the entity
+    // Bumped whenever the entity list gains or loses a slot.
+    std::uint64_t listGen_ = 0;
+    // Per touched kind, the slots of the list that may be of it, for the list
+    // as it stood at listGen_.
+    struct Candidates {
+        std::uint64_t gen = ~0ull;
+        std::size_t n = 0;
+        std::vector<std::uint32_t> slots;
     };
-    std::vector<KindsNow> kindsNow_;
+    // The queries' lists, and the touching stage's own: its handlers may
+    // query, and must not rebuild a list the stage is walking.
+    mutable std::vector<Candidates> candidates_, touchCandidates_;
+    const std::vector<std::uint32_t>& candidatesFor(std::vector<Candidates>& store, KindId target,
+                                                    std::size_t n) const;
+    const std::vector<std::uint32_t>& candidatesFor(KindId target) const {
+        return candidatesFor(candidates_, target, entities_.size());
+    }
+    // The touching stage's placed shapes, good until a handler runs.
+    std::vector<Placed> placedNow_;
+    std::vector<std::uint32_t> placedStamp_;
+    std::uint32_t stamp_ = 0;
+    // Masks never change once drawn, so whether two meet at a given offset is
+    // remembered; idle frames ask the same pairs again and again.
+    struct MeetMemo {
+        const Mask* a = nullptr;
+        const Mask* b = nullptr;
+        long long dx = 0, dy = 0;
+        bool result = false;
+    };
+    mutable std::array<MeetMemo, 256> meetMemo_{};
 };
 
 }  // namespace kav
