@@ -24,31 +24,6 @@ void keepRoom(std::string& s, std::size_t n) {
     if (n > s.capacity()) s.reserve(std::max(n, kTextRoom));
 }
 
-DrawCall& DrawList::push() {
-    if (count_ == calls_.size()) calls_.emplace_back();
-    DrawCall& c = calls_[count_++];
-    // Every field back to its default, field by field: the text keeps its
-    // storage, and no whole record is built and moved each call.
-    c.op = DrawOp::Rect;
-    c.camera = CameraId::Main;
-    c.color = Color{};
-    c.filled = true;
-    c.alpha = 1;
-    for (double& v : c.v) v = 0;
-    c.width = 1;
-    c.text.clear();
-    c.font = Font::J24;
-    c.halign = HAlign::Left;
-    c.valign = VAlign::Top;
-    c.angle = 0;
-    c.sprite = kNoSprite;
-    c.frame = 0;
-    c.xscale = c.yscale = 1;
-    c.amount = 0;
-    c.fillFrom = FillFrom::Left;
-    return c;
-}
-
 bool DrawList::sameAs(const DrawList& o) const {
     if (count_ != o.count_ || surfaceW != o.surfaceW || surfaceH != o.surfaceH ||
         !(cameras[0] == o.cameras[0]) || !(cameras[1] == o.cameras[1]))
@@ -86,8 +61,8 @@ void Canvas::text(double x, double y, std::string_view s, Font f, Color c, HAlig
     DrawCall& d = push(DrawOp::Text, c, alpha);
     d.v[0] = x;
     d.v[1] = y;
-    keepRoom(d.text, s.size());
-    d.text.assign(s);
+    if (s.size() > d.text.capacity()) keepRoom(d.text, s.size());
+    d.text.assign(s.data(), s.size());
     d.font = f;
     d.halign = h;
     d.valign = v;

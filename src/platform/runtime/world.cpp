@@ -437,7 +437,7 @@ World::Shape World::shapeOf(const Entity& e) const {
     // The frame wrapped as SpriteStore::wrapFrame does, on the sprite in hand.
     int n = static_cast<int>(sp.frames.size()), f = 0;
     if (n > 0) {
-        f = static_cast<int>(std::floor(e.frame)) % n;
+        f = floorToInt(e.frame) % n;
         if (f < 0) f += n;
     }
     return {&sp, &sp.masks[static_cast<std::size_t>(f)]};
