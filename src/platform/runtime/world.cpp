@@ -326,8 +326,8 @@ void World::stageMotion() {
     }
 }
 
-const std::vector<std::uint32_t>& World::candidatesFor(std::vector<Candidates>& store,
-                                                       KindId target, std::size_t n) const {
+const std::vector<std::uint32_t>& World::rebuildCandidates(std::vector<Candidates>& store,
+                                                           KindId target, std::size_t n) const {
     const auto t = static_cast<std::size_t>(target);
     if (t >= store.size()) store.resize(t + 1);
     Candidates& c = store[t];
@@ -467,9 +467,18 @@ bool World::contains(const Entity& e, double x, double y) const {
 }
 
 World::Placed World::placed(const Entity& e, double x, double y) const {
+    // Most shapes stand still from one query to the next: the last placing is
+    // kept, keyed by all it was made from.
+    Entity::PlacedCache& c = e.placed_;
+    const SpriteId s = e.shapeSprite();
+    if (c.valid && c.x == x && c.y == y && c.frame == e.frame && c.shape == s)
+        return {c.mask, c.left, c.top};
+    Placed p;
     Shape sh = shapeOf(e);
-    if (!sh.mask || sh.mask->box.empty()) return {};
-    return {sh.mask, pixel(x) - sh.sprite->originX, pixel(y) - sh.sprite->originY};
+    if (sh.mask && !sh.mask->box.empty())
+        p = {sh.mask, pixel(x) - sh.sprite->originX, pixel(y) - sh.sprite->originY};
+    c = {true, s, x, y, e.frame, p.mask, p.left, p.top};
+    return p;
 }
 
 bool World::meet(const Placed& a, const Placed& b) const {

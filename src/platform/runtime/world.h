@@ -259,7 +259,13 @@ private:
     // query, and must not rebuild a list the stage is walking.
     mutable std::vector<Candidates> candidates_, touchCandidates_;
     const std::vector<std::uint32_t>& candidatesFor(std::vector<Candidates>& store, KindId target,
-                                                    std::size_t n) const;
+                                                    std::size_t n) const {
+        const auto t = static_cast<std::size_t>(target);
+        if (t < store.size() && store[t].gen == listGen_ && store[t].n == n) return store[t].slots;
+        return rebuildCandidates(store, target, n);
+    }
+    const std::vector<std::uint32_t>& rebuildCandidates(std::vector<Candidates>& store,
+                                                        KindId target, std::size_t n) const;
     const std::vector<std::uint32_t>& candidatesFor(KindId target) const {
         return candidatesFor(candidates_, target, entities_.size());
     }
