@@ -407,6 +407,25 @@ void World::stageDraw() {
         v.port = {cams[c]->port.left * sx, cams[c]->port.top * sy, cams[c]->port.width * sx,
                   cams[c]->port.height * sy};
     }
+    bool same = drawGen_ == listGen_ && drawKeys_.size() == entities_.size();
+    for (std::size_t j = 0; same && j < entities_.size(); ++j) {
+        const Entity& e = *entities_[j];
+        same = drawKeys_[j].first == e.layer && drawKeys_[j].second == (takesPart(e) && e.visible);
+    }
+    if (!same) sortDrawOrder();
+    Canvas canvas(drawList_);
+    for (int c = 0; c < 2; ++c) {
+        if (!drawList_.cameras[c].visible) continue;
+        canvas.setCamera(static_cast<CameraId>(c));
+        for (Entity* e : drawOrder_)
+            if (takesPart(*e)) e->draw(canvas);
+    }
+}
+
+void World::sortDrawOrder() {
+    drawGen_ = listGen_;
+    drawKeys_.clear();
+    for (const auto& e : entities_) drawKeys_.push_back({e->layer, takesPart(*e) && e->visible});
     drawOrder_.clear();
     for (const auto& e : entities_)
         if (takesPart(*e) && e->visible) drawOrder_.push_back(e.get());
@@ -417,13 +436,6 @@ void World::stageDraw() {
         std::size_t j = i;
         for (; j > 0 && e->layer < drawOrder_[j - 1]->layer; --j) drawOrder_[j] = drawOrder_[j - 1];
         drawOrder_[j] = e;
-    }
-    Canvas canvas(drawList_);
-    for (int c = 0; c < 2; ++c) {
-        if (!drawList_.cameras[c].visible) continue;
-        canvas.setCamera(static_cast<CameraId>(c));
-        for (Entity* e : drawOrder_)
-            if (takesPart(*e)) e->draw(canvas);
     }
 }
 

@@ -211,6 +211,7 @@ private:
     void stageMotion();
     void stageTouching();
     void stageDraw();
+    void sortDrawOrder();
     // The entity's shape sprite and its mask for the entity's frame; null
     // when it has no shape sprite.
     struct Shape {
@@ -245,6 +246,10 @@ private:
     bool sweepDue_ = false;
     std::uint64_t frames_ = 0;
     std::vector<Entity*> drawOrder_;
+    // What the draw order was sorted from: the list, and each slot's layer
+    // and whether it was drawn. While all stand, the order stands.
+    std::uint64_t drawGen_ = ~0ull;
+    std::vector<std::pair<int, bool>> drawKeys_;
     std::vector<std::pair<Entity*, int>> dueTimers_;
     // Bumped whenever the entity list gains or loses a slot.
     std::uint64_t listGen_ = 0;
