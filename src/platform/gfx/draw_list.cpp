@@ -58,15 +58,26 @@ DrawCall& Canvas::push(DrawOp op, Color c, double alpha) {
 
 void Canvas::text(double x, double y, std::string_view s, Font f, Color c, HAlign h,
                   VAlign v, double angle, double alpha) {
-    DrawCall& d = push(DrawOp::Text, c, alpha);
-    d.v[0] = x;
-    d.v[1] = y;
+    // Every field written once, the text into the storage it kept.
+    DrawCall& d = list_.pushUnset();
+    d.op = DrawOp::Text;
+    d.camera = camera_;
+    d.color = c;
+    d.filled = true;
+    d.alpha = alpha;
+    d.v[0] = x, d.v[1] = y, d.v[2] = d.v[3] = d.v[4] = d.v[5] = 0;
+    d.width = 1;
     if (s.size() > d.text.capacity()) keepRoom(d.text, s.size());
     d.text.assign(s.data(), s.size());
     d.font = f;
     d.halign = h;
     d.valign = v;
     d.angle = angle;
+    d.sprite = kNoSprite;
+    d.frame = 0;
+    d.xscale = d.yscale = 1;
+    d.amount = 0;
+    d.fillFrom = FillFrom::Left;
 }
 
 void Canvas::rect(double x1, double y1, double x2, double y2, Color c, bool filled,
@@ -98,13 +109,25 @@ void Canvas::triangle(double x1, double y1, double x2, double y2, double x3, dou
 
 void Canvas::sprite(SpriteId s, int frame, double x, double y, double xscale, double yscale,
                     double angle, Color tint, double alpha) {
-    DrawCall& d = push(DrawOp::Sprite, tint, alpha);
+    DrawCall& d = list_.pushUnset();
+    d.op = DrawOp::Sprite;
+    d.camera = camera_;
+    d.color = tint;
+    d.filled = true;
+    d.alpha = alpha;
+    d.v[0] = x, d.v[1] = y, d.v[2] = d.v[3] = d.v[4] = d.v[5] = 0;
+    d.width = 1;
+    d.text.clear();
+    d.font = Font::J24;
+    d.halign = HAlign::Left;
+    d.valign = VAlign::Top;
+    d.angle = angle;
     d.sprite = s;
     d.frame = frame;
-    d.v[0] = x, d.v[1] = y;
     d.xscale = xscale;
     d.yscale = yscale;
-    d.angle = angle;
+    d.amount = 0;
+    d.fillFrom = FillFrom::Left;
 }
 
 void Canvas::gauge(double x1, double y1, double x2, double y2, double amount, FillFrom from,

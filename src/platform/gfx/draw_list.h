@@ -72,6 +72,11 @@ class DrawList {
 public:
     void clear() { count_ = 0; }
     inline DrawCall& push();
+    // The next record as it was: the caller sets every field.
+    DrawCall& pushUnset() {
+        if (count_ == calls_.size()) calls_.emplace_back();
+        return calls_[count_++];
+    }
     std::size_t size() const { return count_; }
     const DrawCall& operator[](std::size_t i) const { return calls_[i]; }
     // Same calls, cameras and surface: the same pixels.
