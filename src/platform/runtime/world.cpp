@@ -348,18 +348,6 @@ const std::vector<std::uint32_t>& World::rebuildCandidates(std::vector<Candidate
 
 void World::stageTouching() {
     const std::size_t n = entities_.size();
-    if (placedNow_.size() < n) {
-        placedNow_.resize(n);
-        placedStamp_.resize(n, 0);
-    }
-    // A new stamp forgets every placed shape; one is taken after each handler.
-    auto forget = [&] {
-        if (++stamp_ == 0) {
-            std::fill(placedStamp_.begin(), placedStamp_.end(), 0);
-            stamp_ = 1;
-        }
-    };
-    forget();
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
@@ -371,22 +359,16 @@ void World::stageTouching() {
         for (KindId target : targets) {
             const std::vector<std::uint32_t>& slots = candidatesFor(touchCandidates_, target, n);
             for (std::size_t s = 0; s < slots.size() && takesPart(e); ++s) {
-                const std::size_t j = slots[s];
-                Entity& o = *entities_[j];
+                Entity& o = *entities_[slots[s]];
                 if (&o == &e || !takesPart(o) || !o.is(target)) continue;
                 if (!fresh) {
                     pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
                     fresh = true;
                 }
                 if (!pe.mask) continue;
-                if (placedStamp_[j] != stamp_) {
-                    placedNow_[j] = placed(o, o.x, o.y);
-                    placedStamp_[j] = stamp_;
-                }
-                if (meet(pe, placedNow_[j])) {
+                if (meet(pe, placed(o, o.x, o.y))) {
                     e.touching(o);
                     fresh = false;
-                    forget();
                 }
             }
         }

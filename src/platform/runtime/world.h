@@ -274,10 +274,6 @@ private:
     const std::vector<std::uint32_t>& candidatesFor(KindId target) const {
         return candidatesFor(candidates_, target, entities_.size());
     }
-    // The touching stage's placed shapes, good until a handler runs.
-    std::vector<Placed> placedNow_;
-    std::vector<std::uint32_t> placedStamp_;
-    std::uint32_t stamp_ = 0;
     // Masks never change once drawn, so whether two meet at a given offset is
     // remembered; idle frames ask the same pairs again and again.
     struct MeetMemo {
