@@ -3,6 +3,8 @@
 #include "middle/middle_screen.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -83,7 +85,19 @@ public:
     }
 
 private:
-    static void fixedItems(Canvas& c, const GameState& s, bool top) {
+    // The clock's text, made again only when the time it shows changes (to
+    // the bit: a negative zero reads differently).
+    std::string_view timeText(double ms) {
+        const auto bits = std::bit_cast<std::uint64_t>(ms);
+        if (!timeValid_ || bits != timeBits_) {
+            timeText_ = raceTimeText(ms);
+            timeBits_ = bits;
+            timeValid_ = true;
+        }
+        return timeText_;
+    }
+
+    void fixedItems(Canvas& c, const GameState& s, bool top) {
         const double speed = top ? s.currentspeedP2 : s.currentspeedP1;
         const double fill = std::clamp(speed * 10, 0.0, 100.0);
         say(c, top, 520, top ? 450 : 535, "Start", Font::J12, colors::white);
@@ -94,7 +108,7 @@ private:
             c.gauge(650, 335, 780, 355, fill, FillFrom::Right, colors::blue, colors::red);
         else
             c.gauge(20, 905, 150, 925, fill, FillFrom::Left, colors::blue, colors::red);
-        say(c, top, top ? 90 : 710, top ? 350 : 910, raceTimeText(s.racetime), Font::J18,
+        say(c, top, top ? 90 : 710, top ? 350 : 910, timeText(s.racetime), Font::J18,
             top ? colors::magenta : colors::cyan);
     }
 
@@ -136,6 +150,9 @@ private:
     }
 
     SpriteId surface_ = kNoSprite;
+    std::string timeText_;
+    std::uint64_t timeBits_ = 0;
+    bool timeValid_ = false;
 };
 
 }  // namespace

@@ -24,31 +24,6 @@ void keepRoom(std::string& s, std::size_t n) {
     if (n > s.capacity()) s.reserve(std::max(n, kTextRoom));
 }
 
-DrawCall& DrawList::push() {
-    if (count_ == calls_.size()) calls_.emplace_back();
-    DrawCall& c = calls_[count_++];
-    // Every field back to its default, field by field: the text keeps its
-    // storage, and no whole record is built and moved each call.
-    c.op = DrawOp::Rect;
-    c.camera = CameraId::Main;
-    c.color = Color{};
-    c.filled = true;
-    c.alpha = 1;
-    for (double& v : c.v) v = 0;
-    c.width = 1;
-    c.text.clear();
-    c.font = Font::J24;
-    c.halign = HAlign::Left;
-    c.valign = VAlign::Top;
-    c.angle = 0;
-    c.sprite = kNoSprite;
-    c.frame = 0;
-    c.xscale = c.yscale = 1;
-    c.amount = 0;
-    c.fillFrom = FillFrom::Left;
-    return c;
-}
-
 bool DrawList::sameAs(const DrawList& o) const {
     if (count_ != o.count_ || surfaceW != o.surfaceW || surfaceH != o.surfaceH ||
         !(cameras[0] == o.cameras[0]) || !(cameras[1] == o.cameras[1]))
@@ -83,15 +58,26 @@ DrawCall& Canvas::push(DrawOp op, Color c, double alpha) {
 
 void Canvas::text(double x, double y, std::string_view s, Font f, Color c, HAlign h,
                   VAlign v, double angle, double alpha) {
-    DrawCall& d = push(DrawOp::Text, c, alpha);
-    d.v[0] = x;
-    d.v[1] = y;
-    keepRoom(d.text, s.size());
-    d.text.assign(s);
+    // Every field written once, the text into the storage it kept.
+    DrawCall& d = list_.pushUnset();
+    d.op = DrawOp::Text;
+    d.camera = camera_;
+    d.color = c;
+    d.filled = true;
+    d.alpha = alpha;
+    d.v[0] = x, d.v[1] = y, d.v[2] = d.v[3] = d.v[4] = d.v[5] = 0;
+    d.width = 1;
+    if (s.size() > d.text.capacity()) keepRoom(d.text, s.size());
+    d.text.assign(s.data(), s.size());
     d.font = f;
     d.halign = h;
     d.valign = v;
     d.angle = angle;
+    d.sprite = kNoSprite;
+    d.frame = 0;
+    d.xscale = d.yscale = 1;
+    d.amount = 0;
+    d.fillFrom = FillFrom::Left;
 }
 
 void Canvas::rect(double x1, double y1, double x2, double y2, Color c, bool filled,
@@ -123,13 +109,25 @@ void Canvas::triangle(double x1, double y1, double x2, double y2, double x3, dou
 
 void Canvas::sprite(SpriteId s, int frame, double x, double y, double xscale, double yscale,
                     double angle, Color tint, double alpha) {
-    DrawCall& d = push(DrawOp::Sprite, tint, alpha);
+    DrawCall& d = list_.pushUnset();
+    d.op = DrawOp::Sprite;
+    d.camera = camera_;
+    d.color = tint;
+    d.filled = true;
+    d.alpha = alpha;
+    d.v[0] = x, d.v[1] = y, d.v[2] = d.v[3] = d.v[4] = d.v[5] = 0;
+    d.width = 1;
+    d.text.clear();
+    d.font = Font::J24;
+    d.halign = HAlign::Left;
+    d.valign = VAlign::Top;
+    d.angle = angle;
     d.sprite = s;
     d.frame = frame;
-    d.v[0] = x, d.v[1] = y;
     d.xscale = xscale;
     d.yscale = yscale;
-    d.angle = angle;
+    d.amount = 0;
+    d.fillFrom = FillFrom::Left;
 }
 
 void Canvas::gauge(double x1, double y1, double x2, double y2, double amount, FillFrom from,

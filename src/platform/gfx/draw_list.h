@@ -71,7 +71,12 @@ struct DrawCall {
 class DrawList {
 public:
     void clear() { count_ = 0; }
-    DrawCall& push();
+    inline DrawCall& push();
+    // The next record as it was: the caller sets every field.
+    DrawCall& pushUnset() {
+        if (count_ == calls_.size()) calls_.emplace_back();
+        return calls_[count_++];
+    }
     std::size_t size() const { return count_; }
     const DrawCall& operator[](std::size_t i) const { return calls_[i]; }
     // Same calls, cameras and surface: the same pixels.
@@ -87,6 +92,32 @@ private:
     std::vector<DrawCall> calls_;
     std::size_t count_ = 0;
 };
+
+// Kept in the header: every drawing call of every frame comes through here.
+inline DrawCall& DrawList::push() {
+    if (count_ == calls_.size()) calls_.emplace_back();
+    DrawCall& c = calls_[count_++];
+    // Every field back to its default, field by field: the text keeps its
+    // storage, and no whole record is built and moved each call.
+    c.op = DrawOp::Rect;
+    c.camera = CameraId::Main;
+    c.color = Color{};
+    c.filled = true;
+    c.alpha = 1;
+    for (double& v : c.v) v = 0;
+    c.width = 1;
+    c.text.clear();
+    c.font = Font::J24;
+    c.halign = HAlign::Left;
+    c.valign = VAlign::Top;
+    c.angle = 0;
+    c.sprite = kNoSprite;
+    c.frame = 0;
+    c.xscale = c.yscale = 1;
+    c.amount = 0;
+    c.fillFrom = FillFrom::Left;
+    return c;
+}
 
 // Grows a record's text to hold n characters, with room for a line to spare,
 // so that a text changing from frame to frame does not go back to the heap.

@@ -73,7 +73,7 @@ SpriteId SpriteStore::find(const std::string& name) const {
 int SpriteStore::wrapFrame(SpriteId id, double frame) const {
     int n = frameCount(id);
     if (n <= 0) return 0;
-    int f = static_cast<int>(std::floor(frame)) % n;
+    int f = floorToInt(frame) % n;
     return f < 0 ? f + n : f;
 }
 

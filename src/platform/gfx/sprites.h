@@ -1,6 +1,7 @@
 // Sprites by name: animation frames, an origin, and a collision mask per frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,6 +11,16 @@
 #include "platform/gfx/image.h"
 
 namespace kav {
+
+// static_cast<int>(std::floor(v)), without the library call where the
+// truncation alone is exact.
+inline int floorToInt(double v) {
+    if (v > -2147483648.0 && v < 2147483647.0) {
+        const int t = static_cast<int>(v);
+        return static_cast<double>(t) > v ? t - 1 : t;
+    }
+    return static_cast<int>(std::floor(v));
+}
 
 using SpriteId = int;
 inline constexpr SpriteId kNoSprite = -1;

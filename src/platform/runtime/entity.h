@@ -100,6 +100,15 @@ public:
 private:
     friend class World;
     bool inFamily(KindId k) const;
+    // The shape as World::placed last placed it, and what it was placed from.
+    struct PlacedCache {
+        bool valid = false;
+        SpriteId shape = kNoSprite;
+        double x = 0, y = 0, frame = 0;
+        const Mask* mask = nullptr;
+        long long left = 0, top = 0;
+    };
+    mutable PlacedCache placed_;
     World* world_ = nullptr;
     KindId kind_ = kNoKind;
     KindId parent_ = kNoKind;  // the kind's family, kept here for is()

@@ -22,7 +22,10 @@ bool near(double x, double y) { return std::fabs(x) < kFar && std::fabs(y) < kFa
 Pixel pixel(double v) {
     if (!(v > -kFar)) return static_cast<Pixel>(-kFar);
     if (!(v < kFar)) return static_cast<Pixel>(kFar);
-    return static_cast<Pixel>(std::floor(v));
+    // floor without a library call: exact, as every whole number this near is
+    // a double.
+    Pixel t = static_cast<Pixel>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
 }
 
 // Narrows [t0, t1] to the t at which p + d * t lies within [lo, hi]; false
@@ -98,6 +101,7 @@ void World::leave() {
         if (takesPart(e)) e.sceneEnd();
     }
     entities_.clear();
+    ++listGen_;
 }
 
 void World::enter(int index) {
@@ -135,6 +139,7 @@ Entity& World::create(KindId kind, double x, double y) {
     e->layer = info.traits.layer;
     Entity& ref = *e;
     entities_.push_back(std::move(e));
+    ++listGen_;
     ref.create();
     return ref;
 }
@@ -144,17 +149,21 @@ Entity& World::create(const std::string& kind, double x, double y) {
 }
 
 Entity* World::nth(KindId kind, int n) const {
-    for (const auto& e : entities_)
-        if (takesPart(*e) && e->is(kind) && n-- == 0) return e.get();
+    if (kind < 0) return nullptr;
+    for (std::uint32_t j : candidatesFor(kind)) {
+        Entity* e = entities_[j].get();
+        if (takesPart(*e) && e->is(kind) && n-- == 0) return e;
+    }
     return nullptr;
 }
 
 Entity* World::first(KindId kind) const { return nth(kind, 0); }
 
 int World::count(KindId kind) const {
+    if (kind < 0) return 0;
     int n = 0;
-    for (const auto& e : entities_)
-        if (takesPart(*e) && e->is(kind)) ++n;
+    for (std::uint32_t j : candidatesFor(kind))
+        if (takesPart(*entities_[j]) && entities_[j]->is(kind)) ++n;
     return n;
 }
 
@@ -176,6 +185,7 @@ void World::activate(KindId kind) {
 void World::sweep() {
     if (!sweepDue_) return;
     sweepDue_ = false;
+    ++listGen_;
     entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
                                    [](const std::unique_ptr<Entity>& e) { return !e->alive(); }),
                     entities_.end());
@@ -316,26 +326,40 @@ void World::stageMotion() {
     }
 }
 
-void World::stageTouching() {
-    // Kinds never change, so the pairs of the wrong kinds are passed over
-    // from a flat list, without reaching into each entity.
-    const std::size_t n = entities_.size();
-    kindsNow_.resize(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const Entity& o = *entities_[j];
-        kindsNow_[j] = {o.kind_, o.deepFamily_ ? kNoKind : o.parent_, o.deepFamily_};
+const std::vector<std::uint32_t>& World::rebuildCandidates(std::vector<Candidates>& store,
+                                                           KindId target, std::size_t n) const {
+    const auto t = static_cast<std::size_t>(target);
+    if (t >= store.size()) store.resize(t + 1);
+    Candidates& c = store[t];
+    if (c.gen != listGen_ || c.n != n) {
+        c.gen = listGen_;
+        c.n = n;
+        c.slots.clear();
+        // Kinds never change: a slot of another kind and family stays out
+        // while the list stands.
+        for (std::size_t j = 0; j < n; ++j) {
+            const Entity& o = *entities_[j];
+            if (o.kind_ == target || o.deepFamily_ || (o.parent_ != kNoKind && o.parent_ == target))
+                c.slots.push_back(static_cast<std::uint32_t>(j));
+        }
     }
+    return c.slots;
+}
+
+void World::stageTouching() {
+    const std::size_t n = entities_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
+        const std::vector<KindId>& targets = kinds_.info(e.kind()).touches;
+        if (targets.empty()) continue;
         // e's placed shape, taken again only after one of its handlers ran.
         Placed pe;
         bool fresh = false;
-        for (KindId target : kinds_.info(e.kind()).touches) {
-            for (std::size_t j = 0; j < n && takesPart(e); ++j) {
-                const KindsNow& kn = kindsNow_[j];
-                if (kn.kind != target && kn.parent != target && !kn.deep) continue;
-                Entity& o = *entities_[j];
+        for (KindId target : targets) {
+            const std::vector<std::uint32_t>& slots = candidatesFor(touchCandidates_, target, n);
+            for (std::size_t s = 0; s < slots.size() && takesPart(e); ++s) {
+                Entity& o = *entities_[slots[s]];
                 if (&o == &e || !takesPart(o) || !o.is(target)) continue;
                 if (!fresh) {
                     pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
@@ -365,6 +389,25 @@ void World::stageDraw() {
         v.port = {cams[c]->port.left * sx, cams[c]->port.top * sy, cams[c]->port.width * sx,
                   cams[c]->port.height * sy};
     }
+    bool same = drawGen_ == listGen_ && drawKeys_.size() == entities_.size();
+    for (std::size_t j = 0; same && j < entities_.size(); ++j) {
+        const Entity& e = *entities_[j];
+        same = drawKeys_[j].first == e.layer && drawKeys_[j].second == (takesPart(e) && e.visible);
+    }
+    if (!same) sortDrawOrder();
+    Canvas canvas(drawList_);
+    for (int c = 0; c < 2; ++c) {
+        if (!drawList_.cameras[c].visible) continue;
+        canvas.setCamera(static_cast<CameraId>(c));
+        for (Entity* e : drawOrder_)
+            if (takesPart(*e)) e->draw(canvas);
+    }
+}
+
+void World::sortDrawOrder() {
+    drawGen_ = listGen_;
+    drawKeys_.clear();
+    for (const auto& e : entities_) drawKeys_.push_back({e->layer, takesPart(*e) && e->visible});
     drawOrder_.clear();
     for (const auto& e : entities_)
         if (takesPart(*e) && e->visible) drawOrder_.push_back(e.get());
@@ -375,13 +418,6 @@ void World::stageDraw() {
         std::size_t j = i;
         for (; j > 0 && e->layer < drawOrder_[j - 1]->layer; --j) drawOrder_[j] = drawOrder_[j - 1];
         drawOrder_[j] = e;
-    }
-    Canvas canvas(drawList_);
-    for (int c = 0; c < 2; ++c) {
-        if (!drawList_.cameras[c].visible) continue;
-        canvas.setCamera(static_cast<CameraId>(c));
-        for (Entity* e : drawOrder_)
-            if (takesPart(*e)) e->draw(canvas);
     }
 }
 
@@ -395,7 +431,7 @@ World::Shape World::shapeOf(const Entity& e) const {
     // The frame wrapped as SpriteStore::wrapFrame does, on the sprite in hand.
     int n = static_cast<int>(sp.frames.size()), f = 0;
     if (n > 0) {
-        f = static_cast<int>(std::floor(e.frame)) % n;
+        f = floorToInt(e.frame) % n;
         if (f < 0) f += n;
     }
     return {&sp, &sp.masks[static_cast<std::size_t>(f)]};
@@ -425,13 +461,33 @@ bool World::contains(const Entity& e, double x, double y) const {
 }
 
 World::Placed World::placed(const Entity& e, double x, double y) const {
+    // Most shapes stand still from one query to the next: the last placing is
+    // kept, keyed by all it was made from.
+    Entity::PlacedCache& c = e.placed_;
+    const SpriteId s = e.shapeSprite();
+    if (c.valid && c.x == x && c.y == y && c.frame == e.frame && c.shape == s)
+        return {c.mask, c.left, c.top};
+    Placed p;
     Shape sh = shapeOf(e);
-    if (!sh.mask || sh.mask->box.empty()) return {};
-    return {sh.mask, pixel(x) - sh.sprite->originX, pixel(y) - sh.sprite->originY};
+    if (sh.mask && !sh.mask->box.empty())
+        p = {sh.mask, pixel(x) - sh.sprite->originX, pixel(y) - sh.sprite->originY};
+    c = {true, s, x, y, e.frame, p.mask, p.left, p.top};
+    return p;
 }
 
-bool World::meet(const Placed& a, const Placed& b) {
+bool World::meet(const Placed& a, const Placed& b) const {
     if (!a.mask || !b.mask) return false;
+    const Pixel dx = b.left - a.left, dy = b.top - a.top;
+    const auto h = (reinterpret_cast<std::uintptr_t>(a.mask) >> 4) * 31 +
+                   (reinterpret_cast<std::uintptr_t>(b.mask) >> 4) * 131 +
+                   static_cast<std::uintptr_t>(dx) * 7919 + static_cast<std::uintptr_t>(dy) * 104729;
+    MeetMemo& m = meetMemo_[(h ^ (h >> 8)) % meetMemo_.size()];
+    if (m.a == a.mask && m.b == b.mask && m.dx == dx && m.dy == dy) return m.result;
+    m = {a.mask, b.mask, dx, dy, meetPixels(a, b)};
+    return m.result;
+}
+
+bool World::meetPixels(const Placed& a, const Placed& b) {
     const Mask &ma = *a.mask, &mb = *b.mask;
     const Pixel al = a.left, at = a.top, bl = b.left, bt = b.top;
     // Boxes that do not meet end it here, before any pixel is read.
@@ -469,9 +525,11 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
 bool World::overlaps(const Entity& a, const Entity& b) const { return overlapsAt(a, a.x, a.y, b); }
 
 Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) const {
-    for (const auto& o : entities_)
-        if (o.get() != &e && takesPart(*o) && o->is(kind) && overlapsAt(e, x, y, *o))
-            return o.get();
+    if (kind < 0) return nullptr;
+    for (std::uint32_t j : candidatesFor(kind)) {
+        Entity* o = entities_[j].get();
+        if (o != &e && takesPart(*o) && o->is(kind) && overlapsAt(e, x, y, *o)) return o;
+    }
     return nullptr;
 }
 
@@ -482,7 +540,9 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
     if (!near(x1, y1) || !near(x2, y2)) return nullptr;
     const double dx = x2 - x1, dy = y2 - y1;
     double length = -1;  // taken when a box is first crossed
-    for (const auto& o : entities_) {
+    if (kind < 0) return nullptr;
+    for (std::uint32_t j : candidatesFor(kind)) {
+        Entity* o = entities_[j].get();
         if (!takesPart(*o) || !o->is(kind)) continue;
         Shape sh = shapeOf(*o);
         if (!sh.mask || sh.mask->box.empty()) continue;
@@ -492,7 +552,7 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
         if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
             !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
-        if (length < 0) length = std::hypot(dx, dy);
+        if (length < 0) length = dx == 0 && dy == 0 ? 0 : std::hypot(dx, dy);
         const double n = std::ceil((t1 - t0) * length * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
@@ -502,15 +562,18 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
             Pixel mx = pixel(px) - ol, my = pixel(py) - ot;
             if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
                 m.bits[static_cast<std::size_t>(my * m.w + mx)])
-                return o.get();
+                return o;
         }
     }
     return nullptr;
 }
 
 Entity* World::under(KindId kind, double x, double y) const {
-    for (const auto& o : entities_)
-        if (takesPart(*o) && o->is(kind) && contains(*o, x, y)) return o.get();
+    if (kind < 0) return nullptr;
+    for (std::uint32_t j : candidatesFor(kind)) {
+        Entity* o = entities_[j].get();
+        if (takesPart(*o) && o->is(kind) && contains(*o, x, y)) return o;
+    }
     return nullptr;
 }
 

@@ -211,6 +211,7 @@ private:
     void stageMotion();
     void stageTouching();
     void stageDraw();
+    void sortDrawOrder();
     // The entity's shape sprite and its mask for the entity's frame; null
     // when it has no shape sprite.
     struct Shape {
@@ -227,7 +228,8 @@ private:
         long long left = 0, top = 0;
     };
     Placed placed(const Entity& e, double x, double y) const;
-    static bool meet(const Placed& a, const Placed& b);
+    bool meet(const Placed& a, const Placed& b) const;
+    static bool meetPixels(const Placed& a, const Placed& b);
 
     Host& host_;
     Kinds& kinds_;
@@ -244,12 +246,43 @@ private:
     bool sweepDue_ = false;
     std::uint64_t frames_ = 0;
     std::vector<Entity*> drawOrder_;
+    // What the draw order was sorted from: the list, and each slot's layer
+    // and whether it was drawn. While all stand, the order stands.
+    std::uint64_t drawGen_ = ~0ull;
+    std::vector<std::pair<int, bool>> drawKeys_;
     std::vector<std::pair<Entity*, int>> dueTimers_;
-    struct KindsNow {
-        KindId kind, parent;
-        bool deep;  // the family has a family: ask the entity
+    // Bumped whenever the entity list gains or loses a slot.
+    std::uint64_t listGen_ = 0;
+    // Per touched kind, the slots of the list that may be of it, for the list
+    // as it stood at listGen_.
+    struct Candidates {
+        std::uint64_t gen = ~0ull;
+        std::size_t n = 0;
+        std::vector<std::uint32_t> slots;
     };
-    std::vector<KindsNow> kindsNow_;
+    // The queries' lists, and the touching stage's own: its handlers may
+    // query, and must not rebuild a list the stage is walking.
+    mutable std::vector<Candidates> candidates_, touchCandidates_;
+    const std::vector<std::uint32_t>& candidatesFor(std::vector<Candidates>& store, KindId target,
+                                                    std::size_t n) const {
+        const auto t = static_cast<std::size_t>(target);
+        if (t < store.size() && store[t].gen == listGen_ && store[t].n == n) return store[t].slots;
+        return rebuildCandidates(store, target, n);
+    }
+    const std::vector<std::uint32_t>& rebuildCandidates(std::vector<Candidates>& store,
+                                                        KindId target, std::size_t n) const;
+    const std::vector<std::uint32_t>& candidatesFor(KindId target) const {
+        return candidatesFor(candidates_, target, entities_.size());
+    }
+    // Masks never change once drawn, so whether two meet at a given offset is
+    // remembered; idle frames ask the same pairs again and again.
+    struct MeetMemo {
+        const Mask* a = nullptr;
+        const Mask* b = nullptr;
+        long long dx = 0, dy = 0;
+        bool result = false;
+    };
+    mutable std::array<MeetMemo, 256> meetMemo_{};
 };
 
 }  // namespace kav
