@@ -149,6 +149,10 @@ void Rasterizer::drawCall(const DrawCall& c) {
         color_ = {c.color.r, c.color.g, c.color.b, alpha8(c.alpha)};
         if (color_.a == 0) return;
         SDL_SetRenderDrawColor(r_, color_.r, color_.g, color_.b, color_.a);
+        // An opaque fill blends to its own colour, so it is written straight:
+        // the software renderer's blended fill goes pixel by pixel.
+        const bool opaqueFill = color_.a == 255 && (c.op == DrawOp::Rect || c.op == DrawOp::Gauge);
+        if (opaqueFill) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
         switch (c.op) {
             case DrawOp::Rect: rect(c); break;
             case DrawOp::Gauge: gauge(c); break;
@@ -158,6 +162,7 @@ void Rasterizer::drawCall(const DrawCall& c) {
             case DrawOp::Sprite: sprite(c); break;
             case DrawOp::Text: text(c); break;
         }
+        if (opaqueFill) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     }
 }
 
