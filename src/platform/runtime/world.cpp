@@ -541,6 +541,24 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
     const double dx = x2 - x1, dy = y2 - y1;
     double length = -1;  // taken when a box is first crossed
     if (kind < 0) return nullptr;
+    // A segment of no length is one point: every sample of it reads the same
+    // pixel, and a mask's set bits all lie inside its box.
+    if (dx == 0 && dy == 0) {
+        const Pixel px = pixel(x1), py = pixel(y1);
+        for (std::uint32_t j : candidatesFor(kind)) {
+            Entity* o = entities_[j].get();
+            if (!takesPart(*o) || !o->is(kind)) continue;
+            Shape sh = shapeOf(*o);
+            if (!sh.mask) continue;
+            const Mask& m = *sh.mask;
+            const Pixel mx = px - (pixel(o->x) - sh.sprite->originX);
+            const Pixel my = py - (pixel(o->y) - sh.sprite->originY);
+            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+                m.bits[static_cast<std::size_t>(my * m.w + mx)])
+                return o;
+        }
+        return nullptr;
+    }
     for (std::uint32_t j : candidatesFor(kind)) {
         Entity* o = entities_[j].get();
         if (!takesPart(*o) || !o->is(kind)) continue;
