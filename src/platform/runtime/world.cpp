@@ -460,13 +460,9 @@ bool World::contains(const Entity& e, double x, double y) const {
     return near(x, y) && shapeAt(e, e.x, e.y, pixel(x), pixel(y));
 }
 
-World::Placed World::placed(const Entity& e, double x, double y) const {
-    // Most shapes stand still from one query to the next: the last placing is
-    // kept, keyed by all it was made from.
+World::Placed World::placeAgain(const Entity& e, double x, double y) const {
     Entity::PlacedCache& c = e.placed_;
     const SpriteId s = e.shapeSprite();
-    if (c.valid && c.x == x && c.y == y && c.frame == e.frame && c.shape == s)
-        return {c.mask, c.left, c.top};
     Placed p;
     Shape sh = shapeOf(e);
     if (sh.mask && !sh.mask->box.empty())
@@ -475,8 +471,7 @@ World::Placed World::placed(const Entity& e, double x, double y) const {
     return p;
 }
 
-bool World::meet(const Placed& a, const Placed& b) const {
-    if (!a.mask || !b.mask) return false;
+bool World::meetRemembered(const Placed& a, const Placed& b) const {
     const Pixel dx = b.left - a.left, dy = b.top - a.top;
     const auto h = (reinterpret_cast<std::uintptr_t>(a.mask) >> 4) * 31 +
                    (reinterpret_cast<std::uintptr_t>(b.mask) >> 4) * 131 +
