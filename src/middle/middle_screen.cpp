@@ -38,13 +38,24 @@ public:
         // In a tie both players see player 1's record line.
         if (s.winP1 == 1 && s.winP2 == 1) s.newrecordP2 = s.newrecordP1;
 
-        c.sprite(surface_, world().sprites().wrapFrame(surface_, frame), track::kAt.x,
-                 track::kAt.y);
-        c.rect(530, 460, 536, 523, colors::white);
-        c.rect(530, 755, 536, 818, colors::white);
-
-        fixedItems(c, s, false);
-        if (two) fixedItems(c, s, true);
+        // The track, its marks, the gauges and the clocks change only with
+        // what they show: while that stands, last frame's records stand.
+        const int surfaceFrame = world().sprites().wrapFrame(surface_, frame);
+        const std::uint64_t key[4] = {
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(surfaceFrame)) |
+                (two ? 1ull << 32 : 0),
+            std::bit_cast<std::uint64_t>(s.currentspeedP1),
+            std::bit_cast<std::uint64_t>(s.currentspeedP2),
+            std::bit_cast<std::uint64_t>(s.racetime)};
+        if (!c.keep(fixed_, key)) {
+            const std::size_t from = c.mark();
+            c.sprite(surface_, surfaceFrame, track::kAt.x, track::kAt.y);
+            c.rect(530, 460, 536, 523, colors::white);
+            c.rect(530, 755, 536, 818, colors::white);
+            fixedItems(c, s, false);
+            if (two) fixedItems(c, s, true);
+            c.kept(fixed_, from, key);
+        }
 
         const int phase = static_cast<int>(s.eventstate);
         if (phase == 0) {
@@ -150,6 +161,7 @@ private:
     }
 
     SpriteId surface_ = kNoSprite;
+    KeptRun fixed_;
     std::string timeText_;
     std::uint64_t timeBits_ = 0;
     bool timeValid_ = false;

@@ -70,11 +70,4 @@ SpriteId SpriteStore::find(const std::string& name) const {
     return it == byName_.end() ? kNoSprite : it->second;
 }
 
-int SpriteStore::wrapFrame(SpriteId id, double frame) const {
-    int n = frameCount(id);
-    if (n <= 0) return 0;
-    int f = floorToInt(frame) % n;
-    return f < 0 ? f + n : f;
-}
-
 }  // namespace kav

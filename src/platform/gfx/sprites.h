@@ -75,7 +75,14 @@ public:
     std::size_t size() const { return sprites_.size(); }
     int frameCount(SpriteId id) const { return static_cast<int>(get(id).frames.size()); }
     // Frame index wrapped into the sprite's frames, as animation shows it.
-    int wrapFrame(SpriteId id, double frame) const;
+    // Kept in the header, with the one-frame sprites answered at once: every
+    // sprite drawn in every frame asks.
+    int wrapFrame(SpriteId id, double frame) const {
+        const int n = frameCount(id);
+        if (n <= 1) return 0;
+        const int f = floorToInt(frame) % n;
+        return f < 0 ? f + n : f;
+    }
 
 private:
     struct Pending {

@@ -460,13 +460,9 @@ bool World::contains(const Entity& e, double x, double y) const {
     return near(x, y) && shapeAt(e, e.x, e.y, pixel(x), pixel(y));
 }
 
-World::Placed World::placed(const Entity& e, double x, double y) const {
-    // Most shapes stand still from one query to the next: the last placing is
-    // kept, keyed by all it was made from.
+World::Placed World::placeAgain(const Entity& e, double x, double y) const {
     Entity::PlacedCache& c = e.placed_;
     const SpriteId s = e.shapeSprite();
-    if (c.valid && c.x == x && c.y == y && c.frame == e.frame && c.shape == s)
-        return {c.mask, c.left, c.top};
     Placed p;
     Shape sh = shapeOf(e);
     if (sh.mask && !sh.mask->box.empty())
@@ -475,8 +471,7 @@ World::Placed World::placed(const Entity& e, double x, double y) const {
     return p;
 }
 
-bool World::meet(const Placed& a, const Placed& b) const {
-    if (!a.mask || !b.mask) return false;
+bool World::meetRemembered(const Placed& a, const Placed& b) const {
     const Pixel dx = b.left - a.left, dy = b.top - a.top;
     const auto h = (reinterpret_cast<std::uintptr_t>(a.mask) >> 4) * 31 +
                    (reinterpret_cast<std::uintptr_t>(b.mask) >> 4) * 131 +
@@ -541,6 +536,24 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
     const double dx = x2 - x1, dy = y2 - y1;
     double length = -1;  // taken when a box is first crossed
     if (kind < 0) return nullptr;
+    // A segment of no length is one point: every sample of it reads the same
+    // pixel, and a mask's set bits all lie inside its box.
+    if (dx == 0 && dy == 0) {
+        const Pixel px = pixel(x1), py = pixel(y1);
+        for (std::uint32_t j : candidatesFor(kind)) {
+            Entity* o = entities_[j].get();
+            if (!takesPart(*o) || !o->is(kind)) continue;
+            Shape sh = shapeOf(*o);
+            if (!sh.mask) continue;
+            const Mask& m = *sh.mask;
+            const Pixel mx = px - (pixel(o->x) - sh.sprite->originX);
+            const Pixel my = py - (pixel(o->y) - sh.sprite->originY);
+            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+                m.bits[static_cast<std::size_t>(my * m.w + mx)])
+                return o;
+        }
+        return nullptr;
+    }
     for (std::uint32_t j : candidatesFor(kind)) {
         Entity* o = entities_[j].get();
         if (!takesPart(*o) || !o->is(kind)) continue;

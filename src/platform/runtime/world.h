@@ -227,8 +227,25 @@ private:
         const Mask* mask = nullptr;
         long long left = 0, top = 0;
     };
-    Placed placed(const Entity& e, double x, double y) const;
-    bool meet(const Placed& a, const Placed& b) const;
+    // Most shapes stand still from one query to the next: the last placing is
+    // kept, keyed by all it was made from.
+    Placed placed(const Entity& e, double x, double y) const {
+        const Entity::PlacedCache& c = e.placed_;
+        if (c.valid && c.x == x && c.y == y && c.frame == e.frame && c.shape == e.shapeSprite())
+            return {c.mask, c.left, c.top};
+        return placeAgain(e, x, y);
+    }
+    Placed placeAgain(const Entity& e, double x, double y) const;
+    // Boxes that do not meet answer at once; the rest go to the memo.
+    bool meet(const Placed& a, const Placed& b) const {
+        if (!a.mask || !b.mask) return false;
+        const PixelBox &ba = a.mask->box, &bb = b.mask->box;
+        if (a.left + ba.right < b.left + bb.left || b.left + bb.right < a.left + ba.left ||
+            a.top + ba.bottom < b.top + bb.top || b.top + bb.bottom < a.top + ba.top)
+            return false;
+        return meetRemembered(a, b);
+    }
+    bool meetRemembered(const Placed& a, const Placed& b) const;
     static bool meetPixels(const Placed& a, const Placed& b);
 
     Host& host_;
