@@ -50,14 +50,19 @@ public:
         gs().*(setup_->sliderValue) = roundHalfUp2(x / 1000 + 0.6);
     }
     void draw(Canvas& c) override {
+        const std::uint64_t key[4] = {keyBits(x), keyBits(y), 0, 0};
+        if (c.keep(kept_, key)) return;
+        const std::size_t from = c.mark();
         c.line(kSliderLeft, kSliderAt.y, kSliderRight, kSliderAt.y, 8, colors::white);
         // The white rim shows on the knob's left, right and lower edges.
         c.rect(x - 52, y - 33, x + 52, y + 37, colors::white);
         c.rect(x - 50, y - 35, x + 50, y + 35, colors::yellow);
+        c.kept(kept_, from, key);
     }
 
 private:
     std::shared_ptr<const AttemptSetup> setup_;
+    KeptRuns kept_;
 };
 
 class FieldSetButton : public GameEntity {
@@ -71,13 +76,18 @@ public:
         destroy();
     }
     void draw(Canvas& c) override {
+        const std::uint64_t key[4] = {keyBits(x), keyBits(y), 0, 0};
+        if (c.keep(kept_, key)) return;
+        const std::size_t from = c.mark();
         c.circle(x, y, 50, colors::white);
         c.circle(x, y, 48, colors::darkGreen);
         c.text(x, y, "Set", Font::J24, colors::white, HAlign::Center, VAlign::Middle);
+        c.kept(kept_, from, key);
     }
 
 private:
     std::shared_ptr<const AttemptSetup> setup_;
+    KeptRuns kept_;
 };
 
 class ContinueButton : public GameEntity {

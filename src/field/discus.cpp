@@ -96,12 +96,17 @@ public:
     void draw(Canvas& c) override {
         GameState& s = gs();
         double a = s.discusrotation;
+        const bool holding = s.discthrown == 0 || s.foulthrow == 1;
+        const std::uint64_t key[4] = {keyBits(a), keyBits(x), keyBits(y), holding ? 1u : 0u};
+        if (c.keep(kept_, key)) return;
+        const std::size_t from = c.mark();
         Color col = playerColor(player_);
         c.circle(x, y, 6, col);
         c.line(x, y, x + kArm * dcos(a), y - kArm * dsin(a), 3, col);
-        if (s.discthrown == 0 || s.foulthrow == 1)
+        if (holding)
             c.line(x + kDiscInHand * dcos(a), y - kDiscInHand * dsin(a), x + kArm * dcos(a),
                    y - kArm * dsin(a), 4, colors::yellow);
+        c.kept(kept_, from, key);
     }
 
 private:
@@ -122,6 +127,7 @@ private:
     }
     int player_;
     SharedKinds k_;
+    KeptRuns kept_;
 };
 
 // Takes the start and release taps anywhere on the screen but on the pause

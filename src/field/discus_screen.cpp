@@ -21,8 +21,15 @@ public:
 
     void draw(Canvas& c) override {
         const GameState& s = gs();
-        c.sprite(field_, 0, discus::kFieldAt.x, discus::kFieldAt.y);
         int phase = static_cast<int>(s.eventstate);
+        // Before the result, what shows stands while these four stand.
+        const bool steady = phase >= 0 && phase <= 2;
+        const std::uint64_t key[4] = {keyBits(s.eventstate), keyBits(s.playerturn),
+                                      keyBits(s.throwpower),
+                                      keyBits(s.playerturn == 2 ? s.throwP2 : s.throwP1)};
+        if (steady && c.keep(kept_, key)) return;
+        const std::size_t from = c.mark();
+        c.sprite(field_, 0, discus::kFieldAt.x, discus::kFieldAt.y);
         drawAttemptHeader(c, s, {"Discus Throw", "Power", s.throwpower, s.throwP1, s.throwP2});
         switch (phase) {
             case 0:
@@ -43,6 +50,7 @@ public:
             default:
                 break;
         }
+        if (steady) c.kept(kept_, from, key);
     }
 
 private:
@@ -63,6 +71,7 @@ private:
     }
 
     SpriteId field_ = kNoSprite;
+    KeptRuns kept_;
 };
 
 }  // namespace

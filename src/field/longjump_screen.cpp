@@ -21,8 +21,15 @@ public:
 
     void draw(Canvas& c) override {
         const GameState& s = gs();
-        c.sprite(track_, 0, longjump::kTrackAt.x, longjump::kTrackAt.y);
         int phase = static_cast<int>(s.eventstate);
+        // Before the result, what shows stands while these four stand.
+        const bool steady = phase >= 0 && phase <= 2;
+        const std::uint64_t key[4] = {keyBits(s.eventstate), keyBits(s.playerturn),
+                                      keyBits(s.jumpspeed),
+                                      keyBits(s.playerturn == 2 ? s.jumpP2 : s.jumpP1)};
+        if (steady && c.keep(kept_, key)) return;
+        const std::size_t from = c.mark();
+        c.sprite(track_, 0, longjump::kTrackAt.x, longjump::kTrackAt.y);
         drawAttemptHeader(c, s, {"Long Jump", "Speed", s.jumpspeed, s.jumpP1, s.jumpP2});
         switch (phase) {
             case 0:
@@ -43,6 +50,7 @@ public:
             default:
                 break;
         }
+        if (steady) c.kept(kept_, from, key);
     }
 
 private:
@@ -69,6 +77,7 @@ private:
     }
 
     SpriteId track_ = kNoSprite;
+    KeptRuns kept_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // `draw` and rasterises it only when a screenshot asks.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,6 +78,14 @@ struct KeptRun {
     std::uint64_t key[4] = {0, 0, 0, 0};
     CameraId camera = CameraId::Main;
 };
+
+// One run per camera, for whatever is drawn through both.
+struct KeptRuns {
+    KeptRun cam[2];
+};
+
+// A double as a key word, to the bit (a negative zero differs from zero).
+inline std::uint64_t keyBits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 class DrawList {
 public:
@@ -173,6 +182,12 @@ public:
     std::size_t mark() const { return list_.size(); }
     void kept(KeptRun& r, std::size_t from, const std::uint64_t (&key)[4]) {
         list_.kept(r, from, key, camera_);
+    }
+    bool keep(KeptRuns& r, const std::uint64_t (&key)[4]) {
+        return keep(r.cam[static_cast<int>(camera_)], key);
+    }
+    void kept(KeptRuns& r, std::size_t from, const std::uint64_t (&key)[4]) {
+        kept(r.cam[static_cast<int>(camera_)], from, key);
     }
 
     void text(double x, double y, std::string_view s, Font f, Color c,
