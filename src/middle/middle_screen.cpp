@@ -58,6 +58,16 @@ public:
         }
 
         const int phase = static_cast<int>(s.eventstate);
+        // Up to the race's end the lines show only the phase, the ready
+        // flags and the laps to go: while those stand, so do their records.
+        const bool steady = phase >= 0 && phase <= 5;
+        const std::uint64_t lineKey[4] = {
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(phase)) |
+                (two ? 1ull << 32 : 0),
+            phase == 0 ? keyBits(s.readyP1) : keyBits(s.currentlaptogoP1),
+            phase == 0 ? keyBits(s.readyP2) : keyBits(s.currentlaptogoP2), 0};
+        if (steady && c.keep(lines_, lineKey)) return;
+        const std::size_t linesFrom = c.mark();
         if (phase == 0) {
             say(c, false, 400, 660, "1500m Race", Font::J18, colors::white);
             if (two) say(c, true, 400, 620, "1500M Race", Font::J18, colors::white);
@@ -93,6 +103,7 @@ public:
             default:
                 break;
         }
+        if (steady) c.kept(lines_, linesFrom, lineKey);
     }
 
 private:
@@ -162,6 +173,7 @@ private:
 
     SpriteId surface_ = kNoSprite;
     KeptRun fixed_;
+    KeptRun lines_;
     std::string timeText_;
     std::uint64_t timeBits_ = 0;
     bool timeValid_ = false;

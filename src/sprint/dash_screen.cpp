@@ -1,5 +1,7 @@
 // The 100 m screen: the track, the clock and every text of the race. Player 2's
 // copies are the half-turn of player 1's about the canvas centre.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,17 @@ public:
         if (s.winP1 == 1 && s.winP2 == 1) s.newrecordP2 = s.newrecordP1;
         bool two = s.twoPlayers();
 
+        // Up to the race's end the screen shows only the phase, the clock and
+        // the ready flags: while those stand, last frame's records stand.
+        const int phase = static_cast<int>(s.eventstate);
+        const bool steady = phase >= 0 && phase <= 5;
+        const std::uint64_t key[4] = {
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(phase)) |
+                (two ? 1ull << 32 : 0),
+            keyBits(s.racetime), keyBits(s.readyP1), keyBits(s.readyP2)};
+        if (steady && c.keep(kept_, key)) return;
+        const std::size_t from = c.mark();
+
         c.rect(0, 531, 800, 537, colors::white);
         c.rect(0, 637, 800, 643, colors::white);
         c.rect(0, 743, 800, 749, colors::white);
@@ -35,7 +48,7 @@ public:
         c.text(710, 820, dashTime(s.racetime), Font::J24, colors::cyan);
         if (two) p2(c, 90, 460, dashTime(s.racetime), Font::J24, colors::magenta);
 
-        switch (static_cast<int>(s.eventstate)) {
+        switch (phase) {
             case 0: {
                 auto line = [&](double ready) {
                     return two && ready == 1 ? "Waiting For Other Player" : "Move to your mark";
@@ -66,6 +79,7 @@ public:
             default:
                 break;
         }
+        if (steady) c.kept(kept_, from, key);
     }
 
 private:
@@ -112,6 +126,8 @@ private:
             both(c, two, 710, 860, dashTime(s.event1record), Font::J24, colors::yellow);
         }
     }
+
+    KeptRun kept_;
 };
 
 }  // namespace
