@@ -269,16 +269,22 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts, bool draw = true) {
-    test::TempDir dir;
-    test::Harness h(dir.path(), o.displayW, o.displayH);
-    RacePlay race;
+// Into the scenario's scene: the 1500 m through its race driver, the rest by
+// their own entry.
+void enter(const Scenario& sc, test::Harness& h, RacePlay& race) {
     if (sc.event == 4) {
         h.enterEvent(sc.players, 4);
         race.setUp(h, sc.players);
     } else {
         sc.enter(h, sc.players);
     }
+}
+
+SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts, bool draw = true) {
+    test::TempDir dir;
+    test::Harness h(dir.path(), o.displayW, o.displayH);
+    RacePlay race;
+    enter(sc, h, race);
     World& w = h.world();
     Screen screen(w.sprites(), fonts, w.surfaceW(), w.surfaceH(), o.displayW, o.displayH);
     auto play = [&](int f) {
@@ -348,12 +354,7 @@ void steady(const Scenario& sc, const Options& o, FontCache& fonts, SceneFigures
     test::TempDir dir;
     test::Harness h(dir.path(), o.displayW, o.displayH);
     RacePlay race;
-    if (sc.event == 4) {
-        h.enterEvent(sc.players, 4);
-        race.setUp(h, sc.players);
-    } else {
-        sc.enter(h, sc.players);
-    }
+    enter(sc, h, race);
     World& w = h.world();
     const bool draw = !o.quick;
     std::unique_ptr<Screen> screen;

@@ -22,15 +22,14 @@ public:
     void draw(Canvas& c) override {
         const GameState& s = gs();
         int phase = static_cast<int>(s.eventstate);
-        // Before the result, what shows stands while these four stand.
+        const HeaderWording wording{"Discus Throw", "Power", s.throwpower, s.throwP1, s.throwP2};
         const bool steady = phase >= 0 && phase <= 2;
-        const std::uint64_t key[4] = {keyBits(s.eventstate), keyBits(s.playerturn),
-                                      keyBits(s.throwpower),
-                                      keyBits(s.playerturn == 2 ? s.throwP2 : s.throwP1)};
+        std::uint64_t key[4];
+        attemptScreenKey(s, wording, key);
         if (steady && c.keep(kept_, key)) return;
         const std::size_t from = c.mark();
         c.sprite(field_, 0, discus::kFieldAt.x, discus::kFieldAt.y);
-        drawAttemptHeader(c, s, {"Discus Throw", "Power", s.throwpower, s.throwP1, s.throwP2});
+        drawAttemptHeader(c, s, wording);
         switch (phase) {
             case 0:
                 c.text(400, 250, "Slide the yellow bar to change power.", Font::J18, colors::white);

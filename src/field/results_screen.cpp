@@ -59,6 +59,13 @@ void drawFinalResults(Canvas& c, const GameState& s, const ResultsWording& wordi
     drawVerdict(c, s, wording.bestPhrase);
 }
 
+void attemptScreenKey(const GameState& s, const HeaderWording& w, std::uint64_t (&key)[4]) {
+    key[0] = keyBits(s.eventstate);
+    key[1] = keyBits(s.playerturn);
+    key[2] = keyBits(w.setting);
+    key[3] = keyBits(s.playerturn == 2 ? w.attemptP2 : w.attemptP1);
+}
+
 void drawAttemptHeader(Canvas& c, const GameState& s, const HeaderWording& w) {
     if (s.eventstate != 4) {
         c.text(700, 1130, w.settingLabel, Font::J24, colors::white);

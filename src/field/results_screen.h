@@ -32,5 +32,8 @@ struct HeaderWording {
     double attemptP1, attemptP2;
 };
 void drawAttemptHeader(Canvas& c, const GameState& s, const HeaderWording& wording);
+// Before the result a field screen shows only the header and fixed lines, so
+// this key, of what they depend on, says whether last frame's records stand.
+void attemptScreenKey(const GameState& s, const HeaderWording& wording, std::uint64_t (&key)[4]);
 
 }  // namespace kav
