@@ -66,8 +66,12 @@ struct IniLine {
     std::size_t valueEnd = 0;
 };
 
-// NUL counts as space, so that a stray one cannot hide the text beside it.
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0'; }
+// NUL counts as space, so that a stray one cannot hide the text beside it. So
+// does a CR the line end did not take (a lone one before the end of the file):
+// a save that adds a line after it must not change how the line reads.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0' || c == '\r';
+}
 
 void trim(std::string_view text, std::size_t& begin, std::size_t& end) {
     while (begin < end && isSpace(text[begin])) ++begin;

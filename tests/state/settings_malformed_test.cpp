@@ -84,6 +84,8 @@ TEST(MalformedSettings, GameStartsWithDefaultsForWhatIsUnusableAndAWriteKeepsThe
         {"keys outside any section", "Event1 = 9580\nSound = 0\n[Records]\nEvent2 = 55.5\n", {kNoRaceRecord, 55.5}},
         {"CRLF line ends, the last line without one", "[Records]\r\nEvent2 = 55.5\r\nEvent3 = 7.25\r\n[Settings]\r\nSound = 0",
          goodStored},
+        {"a NUL and a lone CR end the last line",
+         "[Settings]\r\nSound = 0\r\n[Records]\r\nEvent2 = 55.5\r\nEvent3 = 7.25\0 \r"s, goodStored},
         {"a byte-order mark and CRLF", "\xEF\xBB\xBF[Records]\r\nEvent2 = 55.5\r\nEvent3 = 7.25\r\n[Settings]\r\nSound = 0\r\n",
          goodStored},
         {"a byte-order mark before a key outside any section", "\xEF\xBB\xBF" "Event2 = 1\n" + good, goodStored},
