@@ -179,7 +179,8 @@ private:
         s.eventstate = 6;
         game().play("snd_Win");
         world().destroyAll(k_.race.feet);
-        if (s.racetime < s.event4record) {
+        // The no-record value is no time to beat: a slow first finish sets one.
+        if (s.event4record == kNoRaceRecord || s.racetime < s.event4record) {
             s.event4record = s.racetime;
             me.newrecord = 1;
             game().play("snd_NewRecord");

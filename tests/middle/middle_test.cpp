@@ -693,6 +693,79 @@ TEST_F(MiddleFinish, RecordOnlyWhenStrictlyFaster) {
     }
 }
 
+// A beginner's 1500 m: the runner stands on its mark for 90 s after the gun,
+// so the race clock passes 1000000, the value that means "no record".
+TEST_F(MiddleFinish, SlowFinishAgainstNoRecordSetsIt) {
+    const double kNone = kNoRaceRecord;
+    const struct {
+        const char* file;  // settings.ini before the race; null: none at all
+        double stored;     // what the race is held against, race time added
+        bool record;
+    } cases[] = {
+        {nullptr, kNone, true},
+        {"[Records]\nEvent4=1000000\n", kNone, true},
+        {"[Records]\nEvent4=%\n", 12, true},   // a stored slow record, beaten by 12 ms
+        {"[Records]\nEvent4=%\n", 0, false},   // equalled
+        {"[Records]\nEvent4=%\n", -12, false},  // 12 ms faster than this race
+    };
+    double time = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        TempDir data;
+        std::string file;
+        if (c.file) {
+            file = c.file;
+            if (auto at = file.find('%'); at != std::string::npos)
+                file.replace(at, 1, formatNumber(time + c.stored, 1, 0));
+            data.write("settings.ini", file);
+        }
+        h = std::make_unique<Harness>(data.path());
+        h->enterEvent(1, 4);
+        d1 = std::make_unique<Driver>(*h, 1);
+        d2 = std::make_unique<Driver>(*h, 2);
+        toMarks();
+        until(5);
+        h->a.step(5400);
+        h->a.events();
+        lastStride(1, 785);
+        ASSERT_GT(finishFrames(1), 0);
+        if (time == 0) time = s().racetime;
+        ASSERT_EQ(s().racetime, time);
+        ASSERT_GT(time, kNone);
+        const double before = c.stored == kNone ? kNone : time + c.stored;
+        EXPECT_EQ(s().newrecordP1, c.record ? 1 : 0);
+        EXPECT_EQ(s().event4record, c.record ? time : before);
+        std::vector<std::string> seen;
+        for (const Json& e : events()) {
+            if (e["kind"] == "sound") seen.push_back(e["name"]);
+            if (e["kind"] == "settings") seen.push_back("write " + e["key"].get<std::string>() + "=" +
+                                                        formatNumber(e["value"].get<double>(), 1, 0));
+        }
+        std::vector<std::string> want{"snd_Win"};
+        if (c.record) want.insert(want.end(), {"snd_NewRecord", "write Event4=" + formatNumber(time, 1, 0)});
+        EXPECT_EQ(seen, want);
+        // The file keeps a value it was not asked to change as it was written.
+        if (!c.record) EXPECT_EQ(data.read("settings.ini"), file);
+        // What the screens show: never the no-record value as a time.
+        const std::string none = raceTimeText(kNone);
+        h->a.step();
+        EXPECT_EQ(h->shows("New Record!"), c.record);
+        EXPECT_FALSE(h->shows(none));
+        if (!c.record) EXPECT_TRUE(h->shows(raceTimeText(before)));
+        h->a.step(120);
+        h->tapOn("obj_MenuBtn");
+        h->tapOn("obj_MenuBtn");
+        h->tapOn("obj_MainMenuBtnRecords");
+        ASSERT_EQ(h->scene(), "rm_Records");
+        h->a.step();
+        EXPECT_TRUE(h->shows(raceTimeText(c.record ? time : before)));
+        EXPECT_FALSE(h->shows(none));
+        // And the next run reads the record back.
+        h = std::make_unique<Harness>(data.path());
+        EXPECT_EQ(s().event4record, c.record ? time : before);
+    }
+}
+
 TEST_F(MiddleFinish, WinnerAndBadLuck) {
     toRunning(2);
     pressArrow(2, Arrow::Left);  // player 2 sets off along the top straight
