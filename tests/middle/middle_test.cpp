@@ -745,13 +745,17 @@ TEST_F(MiddleFinish, SlowFinishAgainstNoRecordSetsIt) {
         if (c.record) want.insert(want.end(), {"snd_NewRecord", "write Event4=" + formatNumber(time, 1, 0)});
         EXPECT_EQ(seen, want);
         // The file keeps a value it was not asked to change as it was written.
-        if (!c.record) EXPECT_EQ(data.read("settings.ini"), file);
+        if (!c.record) {
+            EXPECT_EQ(data.read("settings.ini"), file);
+        }
         // What the screens show: never the no-record value as a time.
         const std::string none = raceTimeText(kNone);
         h->a.step();
         EXPECT_EQ(h->shows("New Record!"), c.record);
         EXPECT_FALSE(h->shows(none));
-        if (!c.record) EXPECT_TRUE(h->shows(raceTimeText(before)));
+        if (!c.record) {
+            EXPECT_TRUE(h->shows(raceTimeText(before)));
+        }
         h->a.step(120);
         h->tapOn("obj_MenuBtn");
         h->tapOn("obj_MenuBtn");
