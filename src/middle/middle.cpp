@@ -306,7 +306,8 @@ void addMiddleKinds(Game* g, Kinds& kinds) {
                           "spr_1500mRunnerP" + std::to_string(player),
                           10,
                           {"obj_1500mTrackOuter", "obj_1500mTrackInner", other, "obj_1500mStartMask",
-                           "obj_1500mFinishMask"}};
+                           "obj_1500mFinishMask"},
+                          track::kRunnerStride};
         addKind<TrackRunner>(kinds, me, traits, g, player, k);
     }
     // Player 2 faces down the screen: its buttons are named from its side, and

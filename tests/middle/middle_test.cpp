@@ -10,6 +10,7 @@
 
 #include "middle/race_driver.h"
 #include "middle/steering.h"
+#include "platform/runtime/angles.h"
 #include "shell/format.h"
 #include "state/player_fields.h"
 #include "support/harness.h"
@@ -407,19 +408,46 @@ TEST_F(Middle, WallStopsTheRunnerUntilTheWayAheadIsClear) {
     EXPECT_GT(r->x, 400);
 }
 
+// A stalled window, or an automation frame of any length up to a day: the
+// runner at full speed goes no further than the wall in its way, and the
+// frame is over at once.
 TEST_F(Middle, ALongFrameDoesNotCarryARunnerThroughTheWall) {
-    enter(1);
-    pressArrow(1, Arrow::Right);
-    Entity* r = runner(1);
-    r->x = 400;
-    r->y = 790;
-    r->setDirection(270);  // straight at the outer edge
-    s().currentspeedP1 = 10;
-    h->a.setFrameUs(300000);  // a stall: 180 pixels in one frame
-    h->a.step();
-    EXPECT_EQ(s().stoppedP1, 1);
-    EXPECT_EQ(r->x, 400);
-    EXPECT_EQ(r->y, 790);
+    const std::uint64_t frames[] = {300000, 1000000, 60000000, 86400000000};
+    const struct {
+        double x, y, direction;
+        const char* wall;
+    } runs[] = {
+        {400, 790, 270, "obj_1500mTrackOuter"},  // down into the outer edge
+        {400, 790, 90, "obj_1500mTrackInner"},   // up across the infield
+        {500, 790, 0, "obj_1500mTrackOuter"},    // along the straight into the bend
+        {250, 490, 135, "obj_1500mTrackOuter"},  // off the top straight's far end
+    };
+    for (std::uint64_t us : frames)
+        for (const auto& r : runs) {
+            SCOPED_TRACE(std::to_string(us) + " us heading " + std::to_string(r.direction));
+            enter(1);
+            pressArrow(1, Arrow::Right);
+            Entity* runner = this->runner(1);
+            runner->x = r.x;
+            runner->y = r.y;
+            runner->setDirection(r.direction);
+            s().currentspeedP1 = 10;
+            ASSERT_EQ(h->a.setFrameUs(us), "");
+            h->a.step();
+            EXPECT_EQ(s().stoppedP1, 1);
+            const double from = track::fromSpine(runner->x, runner->y);
+            EXPECT_GT(from, track::kInner);
+            EXPECT_LT(from, track::kOuter);
+            auto touches = [&](double x, double y, const char* kind) {
+                return h->world().wouldTouch(*runner, x, y, h->game().kind(kind)) != nullptr;
+            };
+            EXPECT_FALSE(touches(runner->x, runner->y, "obj_1500mTrackOuter"));
+            EXPECT_FALSE(touches(runner->x, runner->y, "obj_1500mTrackInner"));
+            // Stopped within a stride of the wall it ran at.
+            const double ahead = track::kRunnerStride;
+            EXPECT_TRUE(touches(runner->x + ahead * dcos(r.direction),
+                                runner->y - ahead * dsin(r.direction), r.wall));
+        }
 }
 
 TEST_F(Middle, RunnersBlockEachOtherButAWaitingRunnerKeepsWaiting) {
@@ -690,6 +718,24 @@ TEST_F(MiddleFinish, RecordOnlyWhenStrictlyFaster) {
             EXPECT_TRUE(at("Record", 540, 950));
             EXPECT_TRUE(at(raceTimeText(c.stored), 710, 950));
         }
+    }
+}
+
+// A long frame on the last lap still crosses the finish line, not over it.
+TEST_F(MiddleFinish, ALongFrameFinishesOnTheLine) {
+    for (std::uint64_t us : {300000ull, 86400000000ull}) {
+        SCOPED_TRACE(us);
+        toRunning(1);
+        lastStride(1, 785);
+        s().currentspeedP1 = 10;
+        ASSERT_EQ(h->a.setFrameUs(us), "");
+        h->a.step();
+        EXPECT_EQ(s().winP1, 1);
+        EXPECT_EQ(s().eventstate, 6);
+        Entity* r = runner(1);
+        EXPECT_EQ(r->speed, 0);
+        EXPECT_GE(r->x, 505);
+        EXPECT_TRUE(h->world().wouldTouch(*r, r->x, r->y, h->game().kind("obj_1500mFinishMask")));
     }
 }
 
