@@ -187,6 +187,12 @@ public:
             s.viewzoomed = 0;
             world().cameras().inset.source = kWholeField;
         }
+        if (net_) {
+            // Caught in the net: the disc shakes with it, never pushed off it.
+            x = net_->x + inNet_.x;
+            y = net_->y + inNet_.y;
+            return;
+        }
         if (Entity* cage = world().firstOnSegment(k_->cage, x, y, xprevious, yprevious)) {
             hitCage(*cage);
             return;
@@ -213,6 +219,8 @@ private:
         speed = 0;
         frameSpeed = 0;
         s.discuslanded = 1;
+        net_ = &cage;
+        inNet_ = {x - cage.x, y - cage.y};
         if (s.foulthrow != 2) {
             s.foulthrow = 2;
             game().stopSound("snd_Launch");
@@ -249,6 +257,9 @@ private:
     static constexpr int kMaxBackSteps = 1000;
     int player_;
     SharedKinds k_;
+    // The cage it hit, which lives as long as the scene, and where on it.
+    Entity* net_ = nullptr;
+    Point inNet_{};
 };
 
 class Cage : public GameEntity {

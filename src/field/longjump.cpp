@@ -119,6 +119,8 @@ public:
         GameState& s = gs();
         if (x > kBoard && s.fouljump == 0) {
             s.fouljump = 1;
+            // A stop tapped in this same frame is no take-off: no sweep follows.
+            s.jumping = 0;
             game().play("snd_Fault");
             x = kBoard + 1;
             speed = 0;

@@ -179,7 +179,8 @@ private:
         s.eventstate = 6;
         game().play("snd_Win");
         world().destroyAll(k_.race.feet);
-        if (s.racetime < s.event4record) {
+        // The no-record value is no time to beat: a slow first finish sets one.
+        if (s.event4record == kNoRaceRecord || s.racetime < s.event4record) {
             s.event4record = s.racetime;
             me.newrecord = 1;
             game().play("snd_NewRecord");
@@ -305,7 +306,8 @@ void addMiddleKinds(Game* g, Kinds& kinds) {
                           "spr_1500mRunnerP" + std::to_string(player),
                           10,
                           {"obj_1500mTrackOuter", "obj_1500mTrackInner", other, "obj_1500mStartMask",
-                           "obj_1500mFinishMask"}};
+                           "obj_1500mFinishMask"},
+                          track::kRunnerStride};
         addKind<TrackRunner>(kinds, me, traits, g, player, k);
     }
     // Player 2 faces down the screen: its buttons are named from its side, and

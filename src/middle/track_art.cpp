@@ -153,8 +153,7 @@ void addTrackArt(SpriteStore& sprites) {
         static_cast<int>(kAt.x) - picture.left, static_cast<int>(kAt.y) - picture.top);
 
     // The outer wall reaches 200 pixels past the canvas's sides and as far
-    // above and below the track, so that even a frame of a third of a second at
-    // full speed cannot carry a runner beyond it.
+    // above and below the track: all round the running surface is wall.
     addShape(sprites, "msk_1500mTrackOuter", {-200, 240, 999, 1039}, kAt,
              [](int px, int py) { return spineDistance(px, py) >= kOuter; });
     addShape(sprites, "msk_1500mTrackInner", {80, 500, 720, 780}, kAt,

@@ -28,6 +28,12 @@ inline constexpr double kEdgeWidth = 4;    // the white edges, outside the surfa
 // lane, which it must to reach its own mark.
 inline constexpr int kRunnerRadius = 8;
 
+// The longest move a runner makes between two looks at what it touches: less
+// than its own width, so that no frame, however long, carries it over a wall,
+// a line's mask or the other runner. At 60 frames per second a runner (10
+// pixels a frame at full speed) moves in one.
+inline constexpr double kRunnerStride = 2 * kRunnerRadius;
+
 // The start mask lies behind the drawn line and ends one pixel short of a
 // runner on its mark (x = 542), so the first step off the mark touches it.
 inline constexpr Point kStartMaskAt{512, 454};

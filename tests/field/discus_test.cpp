@@ -2,6 +2,7 @@
 // thrower's turn and drift, the release, the disc's flight into the cage, the
 // sector or beside it, the turns of two players, the results and the screen.
 #include <gtest/gtest.h>
+#include <SDL_image.h>
 
 #include <cmath>
 
@@ -290,16 +291,49 @@ TEST_F(Discus, ArmPointingUpThrowsIntoTheCage) {
               (std::vector<std::string>{"play snd_Launch", "stop snd_Launch", "play snd_Fault"}));
     EXPECT_TRUE(h->shows("You hit the cage!"));
     EXPECT_EQ(s().viewzoomed, 1);  // it never reached the zoom-out line
-    // The cage shakes, and stands where it stood.
+    // The cage shakes, and stands where it stood; the disc lies against the
+    // net it hit all the while: clear of it, and touching it a pixel on.
     Entity* cage = h->first("obj_DiscusCage");
-    h->a.step();
-    EXPECT_EQ(cage->x, 333);
-    EXPECT_EQ(cage->y, 931);
-    h->a.step(15);
+    const double restX = d->x;
+    auto againstTheNet = [&] {
+        return !discOn("obj_DiscusCage") &&
+               h->world().wouldTouch(*d, d->x - 1, d->y, h->game().kind("obj_DiscusCage")) == cage;
+    };
+    EXPECT_TRUE(againstTheNet());
+    for (int f = 0; f < 16; ++f) {
+        h->a.step();
+        if (f == 0) {
+            EXPECT_EQ(cage->x, 333);
+            EXPECT_EQ(cage->y, 931);
+        }
+        EXPECT_TRUE(againstTheNet()) << "frame " << f << " of the shake";
+    }
     EXPECT_EQ(cage->x, 325);
     EXPECT_EQ(cage->y, 923);
-    EXPECT_FALSE(discOn("obj_DiscusCage"));
+    EXPECT_EQ(d->x, restX);
+    EXPECT_EQ(d->y, 1022);
     EXPECT_EQ(h->sounds(), std::vector<std::string>{});
+    EXPECT_EQ(s().foulthrow, 2);
+
+    // And the player sees it so: in the enlarged inset, the canvas pixel
+    // beside the disc's edge shows the net, not grass.
+    h->a.step();
+    const std::string file = (dir.path() / "cage.png").string();
+    Json shot;
+    ASSERT_EQ(h->a.screenshot(file, shot), "");
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    auto redAt = [&](double cx, double cy) {  // canvas point, through the inset (300, 900) x 3.5
+        const int px = static_cast<int>(50 + (cx - 300) * 3.5);
+        const int py = static_cast<int>(400 + (cy - 900) * 3.5);
+        return static_cast<const Uint8*>(png->pixels)[py * png->pitch + px * 4];
+    };
+    const double edge = h->world().box(*d)->left;
+    EXPECT_GT(redAt(edge - 0.5, 1022.5), 100) << "beside the disc";    // the pale net
+    EXPECT_LT(redAt(edge - 12.5, 1022.5), 60) << "beyond the net";     // green grass
+    SDL_FreeSurface(png);
 }
 
 TEST_F(Discus, ReleaseBesideTheSectorClearsTheCageAndFouls) {

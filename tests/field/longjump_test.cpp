@@ -195,6 +195,18 @@ TEST_F(LongJump, StopTapJustPastTheBoardStillFouls) {
     EXPECT_EQ(s().fouljump, 1);
     EXPECT_EQ(j->x, 372);
     EXPECT_EQ(h->sounds(), std::vector<std::string>{"play snd_Fault"});
+    // The stop was no take-off: the sweep does not run on below 0 behind the
+    // foul, and nothing of it is drawn.
+    EXPECT_EQ(s().jumping, 0);
+    const double angle = s().jumpangle;
+    h->a.step(59);
+    EXPECT_EQ(s().jumpangle, angle);
+    EXPECT_EQ(s().jumping, 0);
+    EXPECT_EQ(s().fouljump, 1);
+    EXPECT_EQ(fanLines(), 0);
+    EXPECT_TRUE(h->shows("You stepped over the line!"));
+    h->a.step();
+    EXPECT_EQ(h->count("obj_E3ContinueBtn"), 1);
 }
 
 // The angle falls by 2 x speed squared degrees a frame, from the stop's own

@@ -10,6 +10,7 @@
 
 #include "middle/race_driver.h"
 #include "middle/steering.h"
+#include "platform/runtime/angles.h"
 #include "shell/format.h"
 #include "state/player_fields.h"
 #include "support/harness.h"
@@ -407,19 +408,46 @@ TEST_F(Middle, WallStopsTheRunnerUntilTheWayAheadIsClear) {
     EXPECT_GT(r->x, 400);
 }
 
+// A stalled window, or an automation frame of any length up to a day: the
+// runner at full speed goes no further than the wall in its way, and the
+// frame is over at once.
 TEST_F(Middle, ALongFrameDoesNotCarryARunnerThroughTheWall) {
-    enter(1);
-    pressArrow(1, Arrow::Right);
-    Entity* r = runner(1);
-    r->x = 400;
-    r->y = 790;
-    r->setDirection(270);  // straight at the outer edge
-    s().currentspeedP1 = 10;
-    h->a.setFrameUs(300000);  // a stall: 180 pixels in one frame
-    h->a.step();
-    EXPECT_EQ(s().stoppedP1, 1);
-    EXPECT_EQ(r->x, 400);
-    EXPECT_EQ(r->y, 790);
+    const std::uint64_t frames[] = {300000, 1000000, 60000000, 86400000000};
+    const struct {
+        double x, y, direction;
+        const char* wall;
+    } runs[] = {
+        {400, 790, 270, "obj_1500mTrackOuter"},  // down into the outer edge
+        {400, 790, 90, "obj_1500mTrackInner"},   // up across the infield
+        {500, 790, 0, "obj_1500mTrackOuter"},    // along the straight into the bend
+        {250, 490, 135, "obj_1500mTrackOuter"},  // off the top straight's far end
+    };
+    for (std::uint64_t us : frames)
+        for (const auto& r : runs) {
+            SCOPED_TRACE(std::to_string(us) + " us heading " + std::to_string(r.direction));
+            enter(1);
+            pressArrow(1, Arrow::Right);
+            Entity* runner = this->runner(1);
+            runner->x = r.x;
+            runner->y = r.y;
+            runner->setDirection(r.direction);
+            s().currentspeedP1 = 10;
+            ASSERT_EQ(h->a.setFrameUs(us), "");
+            h->a.step();
+            EXPECT_EQ(s().stoppedP1, 1);
+            const double from = track::fromSpine(runner->x, runner->y);
+            EXPECT_GT(from, track::kInner);
+            EXPECT_LT(from, track::kOuter);
+            auto touches = [&](double x, double y, const char* kind) {
+                return h->world().wouldTouch(*runner, x, y, h->game().kind(kind)) != nullptr;
+            };
+            EXPECT_FALSE(touches(runner->x, runner->y, "obj_1500mTrackOuter"));
+            EXPECT_FALSE(touches(runner->x, runner->y, "obj_1500mTrackInner"));
+            // Stopped within a stride of the wall it ran at.
+            const double ahead = track::kRunnerStride;
+            EXPECT_TRUE(touches(runner->x + ahead * dcos(r.direction),
+                                runner->y - ahead * dsin(r.direction), r.wall));
+        }
 }
 
 TEST_F(Middle, RunnersBlockEachOtherButAWaitingRunnerKeepsWaiting) {
@@ -690,6 +718,101 @@ TEST_F(MiddleFinish, RecordOnlyWhenStrictlyFaster) {
             EXPECT_TRUE(at("Record", 540, 950));
             EXPECT_TRUE(at(raceTimeText(c.stored), 710, 950));
         }
+    }
+}
+
+// A long frame on the last lap still crosses the finish line, not over it.
+TEST_F(MiddleFinish, ALongFrameFinishesOnTheLine) {
+    for (std::uint64_t us : {300000ull, 86400000000ull}) {
+        SCOPED_TRACE(us);
+        toRunning(1);
+        lastStride(1, 785);
+        s().currentspeedP1 = 10;
+        ASSERT_EQ(h->a.setFrameUs(us), "");
+        h->a.step();
+        EXPECT_EQ(s().winP1, 1);
+        EXPECT_EQ(s().eventstate, 6);
+        Entity* r = runner(1);
+        EXPECT_EQ(r->speed, 0);
+        EXPECT_GE(r->x, 505);
+        EXPECT_TRUE(h->world().wouldTouch(*r, r->x, r->y, h->game().kind("obj_1500mFinishMask")));
+    }
+}
+
+// A beginner's 1500 m: the runner stands on its mark for 90 s after the gun,
+// so the race clock passes 1000000, the value that means "no record".
+TEST_F(MiddleFinish, SlowFinishAgainstNoRecordSetsIt) {
+    const double kNone = kNoRaceRecord;
+    const struct {
+        const char* file;  // settings.ini before the race; null: none at all
+        double stored;     // what the race is held against, race time added
+        bool record;
+    } cases[] = {
+        {nullptr, kNone, true},
+        {"[Records]\nEvent4=1000000\n", kNone, true},
+        {"[Records]\nEvent4=%\n", 12, true},   // a stored slow record, beaten by 12 ms
+        {"[Records]\nEvent4=%\n", 0, false},   // equalled
+        {"[Records]\nEvent4=%\n", -12, false},  // 12 ms faster than this race
+    };
+    double time = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        TempDir data;
+        std::string file;
+        if (c.file) {
+            file = c.file;
+            if (auto at = file.find('%'); at != std::string::npos)
+                file.replace(at, 1, formatNumber(time + c.stored, 1, 0));
+            data.write("settings.ini", file);
+        }
+        h = std::make_unique<Harness>(data.path());
+        h->enterEvent(1, 4);
+        d1 = std::make_unique<Driver>(*h, 1);
+        d2 = std::make_unique<Driver>(*h, 2);
+        toMarks();
+        until(5);
+        h->a.step(5400);
+        h->a.events();
+        lastStride(1, 785);
+        ASSERT_GT(finishFrames(1), 0);
+        if (time == 0) time = s().racetime;
+        ASSERT_EQ(s().racetime, time);
+        ASSERT_GT(time, kNone);
+        const double before = c.stored == kNone ? kNone : time + c.stored;
+        EXPECT_EQ(s().newrecordP1, c.record ? 1 : 0);
+        EXPECT_EQ(s().event4record, c.record ? time : before);
+        std::vector<std::string> seen;
+        for (const Json& e : events()) {
+            if (e["kind"] == "sound") seen.push_back(e["name"]);
+            if (e["kind"] == "settings") seen.push_back("write " + e["key"].get<std::string>() + "=" +
+                                                        formatNumber(e["value"].get<double>(), 1, 0));
+        }
+        std::vector<std::string> want{"snd_Win"};
+        if (c.record) want.insert(want.end(), {"snd_NewRecord", "write Event4=" + formatNumber(time, 1, 0)});
+        EXPECT_EQ(seen, want);
+        // The file keeps a value it was not asked to change as it was written.
+        if (!c.record) {
+            EXPECT_EQ(data.read("settings.ini"), file);
+        }
+        // What the screens show: never the no-record value as a time.
+        const std::string none = raceTimeText(kNone);
+        h->a.step();
+        EXPECT_EQ(h->shows("New Record!"), c.record);
+        EXPECT_FALSE(h->shows(none));
+        if (!c.record) {
+            EXPECT_TRUE(h->shows(raceTimeText(before)));
+        }
+        h->a.step(120);
+        h->tapOn("obj_MenuBtn");
+        h->tapOn("obj_MenuBtn");
+        h->tapOn("obj_MainMenuBtnRecords");
+        ASSERT_EQ(h->scene(), "rm_Records");
+        h->a.step();
+        EXPECT_TRUE(h->shows(raceTimeText(c.record ? time : before)));
+        EXPECT_FALSE(h->shows(none));
+        // And the next run reads the record back.
+        h = std::make_unique<Harness>(data.path());
+        EXPECT_EQ(s().event4record, c.record ? time : before);
     }
 }
 

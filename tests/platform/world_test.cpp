@@ -480,6 +480,49 @@ TEST_F(WorldTest, PuttingBackAtPreviousPositionUndoesTheFramesMotion) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "touching:B"), 3);
 }
 
+// A move longer than the kind's stride is looked at after every stride: the
+// one-pixel bar, 100 px into a 300 px move, is touched, not jumped; the
+// handler's "back to the previous position" takes back only the last stride.
+TEST(WorldMotion, LongMovesGoInStridesWithTheTouchingHandlersAfterEach) {
+    Rig r;
+    KindTraits traits;
+    traits.sprite = "sq";
+    traits.touches = {"bar"};
+    traits.stride = 4;
+    const KindId strider = addKind<Probe>(r.kinds, "strider", traits, &r.log, Probe::Hook{});
+    r.kinds.resolve(r.sprites);
+    Probe& bar = r.make(r.bar, 200, 100, "bar");
+    Probe& a = r.make(strider, 100, 100, "A");
+    a.speed = 300;
+    std::vector<double> touchedFrom;
+    a.hook = [&](Probe& self, const std::string& s) {
+        if (s != "touching:bar") return;
+        touchedFrom.push_back(self.xprevious);
+        self.x = self.xprevious;
+        self.speed = 0;
+    };
+    r.world.frame();
+    ASSERT_EQ(touchedFrom.size(), 1u);
+    EXPECT_EQ(a.x, touchedFrom[0]);
+    EXPECT_LT(a.x, 200 - 5);  // clear of the bar, within a stride of it
+    EXPECT_GE(a.x, 200 - 5 - 4);
+    EXPECT_EQ(a.speed, 0);
+
+    // With nothing in the way the whole move is made, and the last stride is
+    // the touching stage's to look at; a move of any length is cut at 256
+    // strides.
+    bar.destroy();
+    a.x = 100;
+    a.speed = 300;
+    r.world.frame();
+    EXPECT_DOUBLE_EQ(a.x, 400);
+    a.x = 100;
+    a.speed = 1e15;
+    r.world.frame();
+    EXPECT_DOUBLE_EQ(a.x, 100 + 256 * 4);
+    EXPECT_EQ(a.speed, 1e15);
+}
+
 TEST_F(WorldTest, SequenceAppliesOneMovePerFrameThenStops) {
     const MoveSequence seq{{{1, 0}, {0, 2}, {-3, -1}}};
     Probe& p = make(probe, 100, 100);

@@ -214,5 +214,35 @@ TEST(LinkButtons, OpenTheirAddressesFromTheMainMenu) {
     EXPECT_EQ(h.scene(), "rm_MainMenu");
 }
 
+// A client that never asks for the events: the newest 65 536 are kept, in
+// order, and the answer says how many older ones were left out.
+TEST(EventLog, KeepsTheNewestAndCountsWhatItLeftOut) {
+    TempDir dir;
+    Harness h(dir.path());
+    h.toMainMenu();
+    h.a.events();
+    constexpr int kKept = 65536, kOver = 100;
+    for (int i = 0; i < kKept + kOver; ++i) h.a.sound().play("n" + std::to_string(i));
+    h.tapOn("obj_SoundBtn");  // and one the game makes: the switch is saved
+    Json all = h.a.events();
+    const Json& events = all["events"];
+    ASSERT_EQ(events.size(), static_cast<std::size_t>(kKept));
+    EXPECT_EQ(all["dropped"], kOver + 1);
+    EXPECT_EQ(events[0]["name"], "n" + std::to_string(kOver + 1));
+    EXPECT_EQ(events[kKept - 2]["name"], "n" + std::to_string(kKept + kOver - 1));
+    EXPECT_EQ(events[kKept - 1],
+              Json({{"frame", h.a.frames()}, {"kind", "settings"}, {"op", "write"},
+                    {"section", "Settings"}, {"key", "Sound"}, {"value", 0}}));
+    // Each look starts afresh: nothing left out, and no "dropped" to say so.
+    h.tapOn("obj_SoundBtn");
+    all = h.a.events();
+    EXPECT_FALSE(all.contains("dropped"));
+    ASSERT_EQ(all["events"].size(), 1u);
+    EXPECT_EQ(all["events"][0]["value"], 1);
+    all = h.a.events();
+    EXPECT_EQ(all["events"], Json::array());
+    EXPECT_FALSE(all.contains("dropped"));
+}
+
 }  // namespace
 }  // namespace kav::test

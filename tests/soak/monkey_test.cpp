@@ -99,9 +99,13 @@ public:
             if (e != std::floor(e) || e < 0 || e > 4) return "field eventstate " + std::to_string(e);
         }
 
-        // Times only ever get shorter, distances longer.
+        // Times only ever get shorter, distances longer; a slow first 1500 m
+        // replaces "no record" with its time, however long.
         if (s.event1record > last_.event1record) return "100 m record got worse";
-        if (s.event4record > last_.event4record) return "1500 m record got worse";
+        if (s.event4record > last_.event4record && last_.event4record != kNoRaceRecord)
+            return "1500 m record got worse";
+        if (s.event4record == kNoRaceRecord && last_.event4record != kNoRaceRecord)
+            return "1500 m record went back to none";
         if (s.event2record < last_.event2record) return "discus record got worse";
         if (s.event3record < last_.event3record) return "long jump record got worse";
         for (int event = 1; event <= 4; ++event) {

@@ -280,8 +280,7 @@ Json Automation::draw() {
 
 Json Automation::events() {
     Json out = header();
-    out["events"] = std::move(events_);
-    events_ = Json::array();
+    events_.take(out);
     return out;
 }
 
@@ -328,61 +327,124 @@ std::string Automation::screenshot(const std::string& file, Json& out) {
 
 void Automation::settingsWritten(const std::string& section, const std::string& key,
                                  double value) {
-    Json e;
-    e["frame"] = frames_;
-    e["kind"] = "settings";
-    e["op"] = "write";
-    e["section"] = section;
-    e["key"] = key;
-    e["value"] = number(value);
-    events_.push_back(std::move(e));
+    events_.settings(frames_, section, key, value);
 }
 
-void Automation::play(const std::string& name) {
-    events_.push_back(Json{{"frame", frames_}, {"kind", "sound"}, {"op", "play"}, {"name", name}});
-}
+void Automation::play(const std::string& name) { events_.sound(frames_, "play", name); }
+void Automation::stop(const std::string& name) { events_.sound(frames_, "stop", name); }
 
-void Automation::stop(const std::string& name) {
-    events_.push_back(Json{{"frame", frames_}, {"kind", "sound"}, {"op", "stop"}, {"name", name}});
-}
-
-void Automation::service(const char* op, Json args) {
-    events_.push_back(
-        Json{{"frame", frames_}, {"kind", "service"}, {"op", op}, {"args", std::move(args)}});
-}
-
-void Automation::adsInit(const std::string& id) { service("ads_init", Json::array({id})); }
-void Automation::interstitialLoad() { service("interstitial_load", Json::array()); }
-void Automation::interstitialShow() { service("interstitial_show", Json::array()); }
+void Automation::adsInit(const std::string& id) { events_.service(frames_, "ads_init", &id); }
+void Automation::interstitialLoad() { events_.service(frames_, "interstitial_load"); }
+void Automation::interstitialShow() { events_.service(frames_, "interstitial_show"); }
 void Automation::bannerAdd(const std::string& id, int sizeType) {
-    service("banner_add", Json::array({id, sizeType}));
+    events_.service(frames_, "banner_add", &id, {static_cast<double>(sizeType)});
 }
 double Automation::bannerWidth() {
-    service("banner_width", Json::array());
+    events_.service(frames_, "banner_width");
     return 320;
 }
 double Automation::bannerHeight() {
-    service("banner_height", Json::array());
+    events_.service(frames_, "banner_height");
     return 50;
 }
 void Automation::bannerMove(double x, double y) {
-    service("banner_move", Json::array({number(x), number(y)}));
+    events_.service(frames_, "banner_move", nullptr, {x, y});
 }
-void Automation::bannerRemove() { service("banner_remove", Json::array()); }
+void Automation::bannerRemove() { events_.service(frames_, "banner_remove"); }
 bool Automation::signedIn() {
-    service("signed_in", Json::array());
+    events_.service(frames_, "signed_in");
     return signedIn_;
 }
 void Automation::signIn() {
-    service("sign_in", Json::array());
+    events_.service(frames_, "sign_in");
     signedIn_ = true;
 }
 void Automation::postScore(const std::string& id, double score) {
-    service("post_score", Json::array({id, number(score)}));
+    events_.service(frames_, "post_score", &id, {score});
 }
-void Automation::showLeaderboards() { service("show_leaderboards", Json::array()); }
+void Automation::showLeaderboards() { events_.service(frames_, "show_leaderboards"); }
 void Automation::openUrl(const std::string& address) {
-    service("open_url", Json::array({address}));
+    events_.service(frames_, "open_url", &address);
+}
+
+// ---------------------------------------------------------------- event log
+
+EventLog::Event& EventLog::next(std::uint64_t frame, Kind kind, const char* op) {
+    std::size_t slot;
+    if (count_ == kCapacity) {
+        // Full: the oldest gives its slot to the newest.
+        slot = head_;
+        head_ = (head_ + 1) % kCapacity;
+        ++dropped_;
+    } else {
+        // Not full, the kept events start at slot 0 (see take()).
+        slot = count_++;
+        if (slot == ring_.size()) ring_.emplace_back();
+    }
+    Event& e = ring_[slot];
+    e.frame = frame;
+    e.kind = kind;
+    e.op = op;
+    return e;
+}
+
+void EventLog::sound(std::uint64_t frame, const char* op, const std::string& name) {
+    next(frame, Kind::Sound, op).text = name;
+}
+
+void EventLog::settings(std::uint64_t frame, const std::string& section, const std::string& key,
+                        double value) {
+    Event& e = next(frame, Kind::Settings, "write");
+    e.text = section;
+    e.key = key;
+    e.numbers[0] = value;
+}
+
+void EventLog::service(std::uint64_t frame, const char* op, const std::string* text,
+                       std::initializer_list<double> numbers) {
+    Event& e = next(frame, Kind::Service, op);
+    e.hasText = text != nullptr;
+    if (text) e.text = *text;
+    e.count = 0;
+    for (double n : numbers)
+        if (e.count < 2) e.numbers[e.count++] = n;
+}
+
+void EventLog::take(Json& out) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Event& e = ring_[(head_ + i) % kCapacity];
+        Json j;
+        j["frame"] = e.frame;
+        switch (e.kind) {
+            case Kind::Sound:
+                j["kind"] = "sound";
+                j["op"] = e.op;
+                j["name"] = e.text;
+                break;
+            case Kind::Settings:
+                j["kind"] = "settings";
+                j["op"] = e.op;
+                j["section"] = e.text;
+                j["key"] = e.key;
+                j["value"] = number(e.numbers[0]);
+                break;
+            case Kind::Service: {
+                j["kind"] = "service";
+                j["op"] = e.op;
+                Json args = Json::array();
+                if (e.hasText) args.push_back(e.text);
+                for (int n = 0; n < e.count; ++n) args.push_back(number(e.numbers[n]));
+                j["args"] = std::move(args);
+                break;
+            }
+        }
+        list.push_back(std::move(j));
+    }
+    out["events"] = std::move(list);
+    if (dropped_ > 0) out["dropped"] = dropped_;
+    head_ = count_ = 0;
+    dropped_ = 0;
 }
 
 }  // namespace kav

@@ -117,6 +117,7 @@ private:
     bool active_ = true;
     bool alive_ = true;
     double direction_ = 0;
+    double stride_ = 0;  // the kind's, kept here for the motion stage
     int timers_[kTimerCount] = {};
     std::uint8_t timersOn_ = 0;  // bit n set while timer n runs
     static_assert(kTimerCount <= 8);

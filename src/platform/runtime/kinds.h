@@ -17,6 +17,10 @@ struct KindTraits {
     std::string sprite;              // default sprite (and shape), or empty
     int layer = 0;
     std::vector<std::string> touches;  // kinds or families
+    // The longest move between two looks at what it touches (0: any): a
+    // longer move in one frame goes in strides, with the touching handlers
+    // after each.
+    double stride = 0;
 };
 
 // A kind named in code, checked at start-up.

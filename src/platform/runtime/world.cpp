@@ -137,6 +137,7 @@ Entity& World::create(KindId kind, double x, double y) {
     e->y = e->yprevious = y;
     e->sprite = info.sprite;
     e->layer = info.traits.layer;
+    e->stride_ = info.traits.stride;
     Entity& ref = *e;
     entities_.push_back(std::move(e));
     ++listGen_;
@@ -303,8 +304,9 @@ void World::stageUpdate() {
 }
 
 void World::stageMotion() {
-    for (const auto& ep : entities_) {
-        Entity& e = *ep;
+    // By index: a handler that runs within a long move may create entities.
+    for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
+        Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
         if (e.friction != 0 && e.speed != 0) {
             if (e.speed > 0)
@@ -318,11 +320,38 @@ void World::stageMotion() {
             e.speed = std::hypot(hs, vs);
             if (e.speed != 0) e.direction_ = wrapDegrees(std::atan2(-vs, hs) * 180.0 / M_PI);
         }
-        if (e.speed != 0) {
+        if (e.stride_ > 0 && std::fabs(e.speed) > e.stride_) {
+            moveInStrides(e);
+        } else if (e.speed != 0) {
             e.x += e.speed * dcos(e.direction_);
             e.y -= e.speed * dsin(e.direction_);
         }
         e.frame += e.frameSpeed;
+    }
+    sweep();
+}
+
+// A move longer than the kind's stride goes a stride at a time; after each but
+// the last, the entity's touching handlers run as the touching stage runs
+// them, with the stride's start as its previous position, so that nothing it
+// listens for is passed over between two looks. Once a handler has moved,
+// turned or slowed it, the rest of the move is dropped. However long the
+// frame, the move is cut at kMaxStrides strides: the work stays bounded.
+void World::moveInStrides(Entity& e) {
+    const double along = std::min(std::fabs(e.speed), e.stride_ * kMaxStrides);
+    const int strides = static_cast<int>(std::ceil(along / e.stride_));
+    const double step = std::copysign(along / strides, e.speed);
+    const double dx = step * dcos(e.direction_), dy = -step * dsin(e.direction_);
+    for (int k = 1;; ++k) {
+        e.xprevious = e.x;
+        e.yprevious = e.y;
+        e.x += dx;
+        e.y += dy;
+        if (k == strides) return;  // the touching stage looks at the last one
+        const double x = e.x, y = e.y, speed = e.speed, direction = e.direction_;
+        touchingOf(e, entities_.size());
+        if (!takesPart(e) || e.x != x || e.y != y || e.speed != speed || e.direction_ != direction)
+            return;
     }
 }
 
@@ -350,30 +379,34 @@ void World::stageTouching() {
     const std::size_t n = entities_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
-        if (!takesPart(e)) continue;
-        const std::vector<KindId>& targets = kinds_.info(e.kind()).touches;
-        if (targets.empty()) continue;
-        // e's placed shape, taken again only after one of its handlers ran.
-        Placed pe;
-        bool fresh = false;
-        for (KindId target : targets) {
-            const std::vector<std::uint32_t>& slots = candidatesFor(touchCandidates_, target, n);
-            for (std::size_t s = 0; s < slots.size() && takesPart(e); ++s) {
-                Entity& o = *entities_[slots[s]];
-                if (&o == &e || !takesPart(o) || !o.is(target)) continue;
-                if (!fresh) {
-                    pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
-                    fresh = true;
-                }
-                if (!pe.mask) continue;
-                if (meet(pe, placed(o, o.x, o.y))) {
-                    e.touching(o);
-                    fresh = false;
-                }
+        if (takesPart(e)) touchingOf(e, n);
+    }
+    sweep();
+}
+
+// e's touching handlers for what it overlaps among the first n entities.
+void World::touchingOf(Entity& e, std::size_t n) {
+    const std::vector<KindId>& targets = kinds_.info(e.kind()).touches;
+    if (targets.empty()) return;
+    // e's placed shape, taken again only after one of its handlers ran.
+    Placed pe;
+    bool fresh = false;
+    for (KindId target : targets) {
+        const std::vector<std::uint32_t>& slots = candidatesFor(touchCandidates_, target, n);
+        for (std::size_t s = 0; s < slots.size() && takesPart(e); ++s) {
+            Entity& o = *entities_[slots[s]];
+            if (&o == &e || !takesPart(o) || !o.is(target)) continue;
+            if (!fresh) {
+                pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
+                fresh = true;
+            }
+            if (!pe.mask) continue;
+            if (meet(pe, placed(o, o.x, o.y))) {
+                e.touching(o);
+                fresh = false;
             }
         }
     }
-    sweep();
 }
 
 void World::stageDraw() {

@@ -209,7 +209,10 @@ private:
     void stageInput();
     void stageUpdate();
     void stageMotion();
+    void moveInStrides(Entity& e);
+    static constexpr int kMaxStrides = 256;
     void stageTouching();
+    void touchingOf(Entity& e, std::size_t n);
     void stageDraw();
     void sortDrawOrder();
     // The entity's shape sprite and its mask for the entity's frame; null
