@@ -56,11 +56,12 @@ public:
         // The keyboard's table, for the desktop: between the Menu button and
         // the footer.
         static const char* const kKeys[] = {
-            "Keys: 1-4 event, arrows+Enter choose, Esc pause",
-            "100m: P1 Left/Right, P2 A/D  1500m: arrows, WASD",
+            "Keys: 1-4 event, arrows+Enter choose, Esc pause/back",
+            "100m: P1 Left/Right, P2 A/D  1500m: arrows, WASD (W: up the screen)",
             "Field: Left/Right slider, Enter Set, Space act",
+            "Esc, Enter or Space closes the leaderboards and the advert",
         };
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             c.text(400, 1150 + 24 * i, kKeys[i], Font::J12, colors::white, HAlign::Center,
                    VAlign::Middle);
     }

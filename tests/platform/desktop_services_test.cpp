@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sdl/window_host.h"
+
 #include "support/harness.h"
 
 namespace kav::test {
@@ -118,6 +120,46 @@ TEST(LocalLeaderboards, WithoutADataDirectoryTheScoresLastForTheRun) {
     s.showLeaderboards();
     std::vector<std::string> t = texts(s, kFrame800);
     EXPECT_NE(std::find(t.begin(), t.end(), "7.05M"), t.end());
+}
+
+class StillClock : public PacingClock {
+public:
+    std::uint64_t nowUs() override { return 0; }
+    void sleepUs(std::uint64_t) override {}
+};
+
+// As a platform's game service signs its player in when the game starts, the
+// window's local profile is signed in before the first Rank tap, which then
+// posts and shows the boards at once.
+TEST(LocalLeaderboards, TheWindowSignsInAsTheGameStarts) {
+    TempDir dir;
+    StillClock clock;
+    WindowHost host({800, 1280}, clock, settingsIn(dir.path()));
+    Services& s = host.services();
+    ASSERT_TRUE(s.signedIn());
+    s.postScore("b.100m", 10523);
+    s.showLeaderboards();
+    std::vector<std::string> t = texts(host.desktopServices(), kFrame800);
+    EXPECT_NE(std::find(t.begin(), t.end(), "10.523S"), t.end());
+}
+
+TEST(ServiceScreens, OnlyTheBoardsAndTheCardCoverTheGameAndTheTopmostClosesFirst) {
+    DesktopServices s(settingsIn({}), {800, 1280});
+    s.adsInit("unit");
+    s.interstitialLoad();
+    s.bannerAdd("unit", 1);
+    s.signIn();  // the welcome notice
+    ASSERT_TRUE(s.drawsAnything());
+    EXPECT_FALSE(s.coversGame());
+    s.interstitialShow();
+    s.showLeaderboards();
+    EXPECT_TRUE(s.coversGame());
+    s.closeCover();
+    EXPECT_FALSE(showsBoards(s));
+    EXPECT_TRUE(s.coversGame()) << "the card stands under the boards";
+    s.closeCover();
+    EXPECT_FALSE(s.coversGame());
+    EXPECT_FALSE(s.press(400, 640, kFrame800)) << "the card is gone, not only hidden";
 }
 
 TEST(HouseAdverts, NothingAtAllWithoutIdentifiers) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sdl/desktop_services.h"
+
 #include "support/harness.h"
 
 namespace kav::test {
@@ -136,6 +138,114 @@ TEST_F(KeyControlsTest, ArrowsWalkTheMenuAndEnterPresses) {
     EXPECT_EQ(h.scene(), "rm_EventsMenu");
     EXPECT_EQ(h.s().players, 2);
     EXPECT_FALSE(keys.focusBox()) << "the focus stays with its scene";
+}
+
+TEST_F(KeyControlsTest, EscapeOnTheResultsIsMenuButNotDuringAFalseStartWarning) {
+    h.enterEvent(1, 1);
+    auto toTheMarkAndOff = [&] {
+        for (int i = 0; i < 3; ++i) {
+            press(SDLK_LEFT);
+            press(SDLK_RIGHT);
+        }
+        h.a.step(35);
+        ASSERT_EQ(h.s().eventstate, 2);
+        press(SDLK_RIGHT);
+        ASSERT_EQ(h.s().eventstate, -1);
+    };
+    toTheMarkAndOff();
+    press(SDLK_ESCAPE);  // no pause button, no Menu: nothing
+    h.a.step(2);
+    EXPECT_EQ(h.scene(), "rm_Event1");
+    EXPECT_EQ(h.s().gamepaused, 0);
+    h.a.step(180);
+    toTheMarkAndOff();  // disqualified
+    h.a.step(70);
+    ASSERT_EQ(h.count("obj_MenuBtn"), 1);
+    ASSERT_EQ(h.count("obj_E1PauseBtn"), 0);
+    press(SDLK_ESCAPE);
+    h.a.step(2);
+    EXPECT_EQ(h.scene(), "rm_EventsMenu");
+}
+
+// Player 2's W/A/S/D do to player 2's runner what player 1's arrows do to
+// player 1's: both steer as the screen shows it.
+TEST(KeyControls1500m, WasdSteerPlayerTwoAsTheArrowsSteerPlayerOne) {
+    const struct {
+        std::vector<SDL_Keycode> arrows, wasd;
+        double direction;
+        bool running;
+    } cases[] = {
+        {{SDLK_UP}, {SDLK_w}, 45, false},
+        {{SDLK_DOWN}, {SDLK_s}, 315, false},
+        {{SDLK_RIGHT}, {SDLK_d}, 0, true},
+        {{SDLK_UP, SDLK_UP, SDLK_LEFT}, {SDLK_w, SDLK_w, SDLK_a}, 135, true},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_LEFT}, {SDLK_s, SDLK_s, SDLK_a}, 225, true},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        Harness g{d.path()};
+        AutomationTouches t{g.a};
+        KeyControls k{g.world(), t};
+        g.enterEvent(2, 4);
+        g.a.step(5);
+        for (const auto* keys : {&c.arrows, &c.wasd})
+            for (SDL_Keycode key : *keys) {
+                k.keyDown(key);
+                g.a.step();
+                k.keyUp(key);
+                g.a.step();
+            }
+        const std::string what = "after " + std::to_string(c.wasd.size()) + " keys to " +
+                                 std::to_string(static_cast<int>(c.direction));
+        EXPECT_EQ(g.first("obj_1500mRunnerP1")->direction(), c.direction) << what;
+        EXPECT_EQ(g.first("obj_1500mRunnerP2")->direction(), c.direction) << what;
+        EXPECT_EQ(g.s().stoppedP1 != -1, c.running) << what;
+        EXPECT_EQ(g.s().stoppedP2 != -1, c.running) << what;
+    }
+}
+
+// The leaderboards and the full-screen advert over the events menu: no key
+// reaches the game while one stands, and each closing key closes it.
+TEST_F(KeyControlsTest, TheServicesScreensTakeEveryKeyAndTheClosingKeysCloseThem) {
+    DesktopServiceSettings settings;
+    settings.player = "ana";
+    settings.boards = {{"b.100m", "100M Dash", true, ScoreFormat::Seconds}};
+    settings.ad = {"Kavindor", {"Kavindor", {"100m Dash"}, "Play it now!"}};
+    DesktopServices services(std::move(settings), {800, 1280});
+    services.adsInit("unit");
+    services.interstitialLoad();
+    services.signIn();
+    KeyControls covered{h.world(), touches, &services};
+    auto tap = [&](SDL_Keycode key) {
+        covered.keyDown(key);
+        h.a.step();
+        covered.keyUp(key);
+        h.a.step(2);
+    };
+    h.toEventsMenu(1);
+    const SDL_Keycode closers[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE,
+                                   padKey(1, SDL_CONTROLLER_BUTTON_B),
+                                   padKey(2, SDL_CONTROLLER_BUTTON_B)};
+    for (bool boards : {false, true})
+        for (SDL_Keycode closer : closers) {
+            const std::string what = std::string(boards ? "boards" : "advert") + ", closed by " +
+                                     SDL_GetKeyName(closer);
+            if (boards)
+                services.showLeaderboards();
+            else
+                services.interstitialShow();
+            ASSERT_TRUE(services.coversGame()) << what;
+            for (SDL_Keycode key : {SDLK_1, SDLK_4, SDLK_DOWN, SDLK_TAB, SDLK_m, SDLK_r, SDLK_LEFT})
+                tap(key);
+            EXPECT_EQ(h.scene(), "rm_EventsMenu") << what;
+            EXPECT_FALSE(covered.focusBox()) << what;
+            EXPECT_TRUE(services.coversGame()) << what;
+            tap(closer);
+            EXPECT_FALSE(services.coversGame()) << what;
+            EXPECT_EQ(h.scene(), "rm_EventsMenu") << what << ": the closing key went on to the game";
+        }
+    tap(SDLK_1);
+    EXPECT_EQ(h.scene(), "rm_Event1") << "with nothing over it the game has its keys again";
 }
 
 TEST(PadKeys, PadsPlayAsTheirPlayers) {

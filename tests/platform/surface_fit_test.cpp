@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/sdl/touch_input.h"
 #include "shell/display_fit.h"
 
@@ -90,6 +94,35 @@ TEST(TouchInput, FollowsTheWindowsSize) {
     EXPECT_TRUE(points[1].down && points[1].pressed);
     EXPECT_DOUBLE_EQ(points[1].x, 400);
     EXPECT_DOUBLE_EQ(points[1].y, 320);
+}
+
+// Taps that begin and end between two frames each reach the next frame, on
+// points of their own, however quickly they follow each other.
+TEST(TouchInput, QuickTapsBetweenTwoFramesAllReachTheNextFrame) {
+    SurfaceFit fit(fitDisplay(800, 1280), 800, 1280);
+    TouchInput in(fit);
+    in.lift(in.press(100, 200));
+    in.lift(in.press(300, 400));
+    in.fingerDown(7, 0.5, 0.5);
+    in.fingerUp(7);
+    in.fingerDown(8, 0.25, 0.25);
+    in.fingerUp(8);
+    TouchPoints frame{};
+    in.feed(frame);
+    std::vector<std::pair<double, double>> pressed;
+    for (const TouchPoint& t : frame) {
+        EXPECT_FALSE(t.down);
+        if (t.pressed) pressed.push_back({t.x, t.y});
+    }
+    EXPECT_EQ(pressed.size(), 4u);
+    for (auto at : {std::pair{100.0, 200.0}, {300.0, 400.0}, {400.0, 640.0}, {200.0, 320.0}})
+        EXPECT_NE(std::find(pressed.begin(), pressed.end(), at), pressed.end())
+            << at.first << "," << at.second;
+
+    // The next frame has the points back for new taps.
+    in.feed(frame);
+    for (const TouchPoint& t : frame) EXPECT_FALSE(t.pressed);
+    EXPECT_EQ(in.press(1, 1), kTouchPoints - 1);
 }
 
 }  // namespace

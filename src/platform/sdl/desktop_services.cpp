@@ -108,4 +108,15 @@ bool DesktopServices::drawsAnything() {
            games_.screen().isOpen();
 }
 
+bool DesktopServices::coversGame() {
+    return ads_.card().shown() || games_.screen().isOpen();
+}
+
+void DesktopServices::closeCover() {
+    if (games_.screen().isOpen())
+        games_.screen().close();
+    else
+        ads_.card().close();
+}
+
 }  // namespace kav

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/sdl/key_controls.h"
 #include "platform/sdl/leaderboard_store.h"
 #include "platform/sdl/service_overlays.h"
 
@@ -100,7 +101,7 @@ private:
     Opener open_;
 };
 
-class DesktopServices : public Services {
+class DesktopServices : public Services, public KeyCover {
 public:
     DesktopServices(DesktopServiceSettings settings, DisplaySize display,
                     BrowserLinks::Opener open = {});
@@ -127,6 +128,10 @@ public:
     // The overlays over the game's frame, topmost last.
     void draw(Canvas& c, const OverlayFrame& f);
     bool drawsAnything();
+    // The boards' screen and the full-screen card cover the game: the keys
+    // are theirs while either stands, and a closing key closes the topmost.
+    bool coversGame() override;
+    void closeCover() override;
 
 private:
     LocalGameServices games_;

@@ -8,13 +8,11 @@ namespace kav {
 namespace {
 
 // A key's controls in the order tried: the first whose kind has an active
-// entity (in the scene named, where one is) takes the key. A key none takes
-// walks the menus where it can.
+// entity takes the key. A key none takes walks the menus where it can.
 struct Binding {
     SDL_Keycode key;
     const char* kind;
     int slide = 0;
-    const char* scene = nullptr;
 };
 
 const Binding kBindings[] = {
@@ -36,13 +34,16 @@ const Binding kBindings[] = {
     {SDLK_RIGHT, "obj_Event2Slider", 1},
     {SDLK_LEFT, "obj_Event3Slider", -1},
     {SDLK_RIGHT, "obj_Event3Slider", 1},
-    // Player 2: W/A/S/D.
+    // Player 2: W/A/S/D. Player 2's arrow buttons are named from the top
+    // edge, where player 2 sits; on the one keyboard the keys steer as the
+    // screen shows it, as the arrows do: W to the top, S to the bottom, A to
+    // the left, D to the right.
     {SDLK_a, "obj_LeftFootP2"},
     {SDLK_d, "obj_RightFootP2"},
-    {SDLK_a, "obj_1500mLeftBtnP2"},
-    {SDLK_d, "obj_1500mRightBtnP2"},
-    {SDLK_w, "obj_1500mUpBtnP2"},
-    {SDLK_s, "obj_1500mDownBtnP2"},
+    {SDLK_w, "obj_1500mDownBtnP2"},
+    {SDLK_s, "obj_1500mUpBtnP2"},
+    {SDLK_a, "obj_1500mRightBtnP2"},
+    {SDLK_d, "obj_1500mLeftBtnP2"},
     // The field events: the tap catcher, Set and Continue.
     {SDLK_SPACE, "obj_Event2Btn2"},
     {SDLK_SPACE, "obj_Event3Btn2"},
@@ -50,8 +51,9 @@ const Binding kBindings[] = {
     {SDLK_RETURN, "obj_Event3Btn"},
     {SDLK_RETURN, "obj_E2ContinueBtn"},
     {SDLK_RETURN, "obj_E3ContinueBtn"},
-    // Resume, else pause (the pause button stays, drawing the overlay); back
-    // from the menus.
+    // Resume, else pause (the pause button stays, drawing the overlay); else
+    // Menu: back from the menus, and away from an event's results, where no
+    // pause button stands.
     {SDLK_ESCAPE, "obj_E1ResumeBtn"},
     {SDLK_ESCAPE, "obj_E2ResumeBtn"},
     {SDLK_ESCAPE, "obj_E3ResumeBtn"},
@@ -60,8 +62,7 @@ const Binding kBindings[] = {
     {SDLK_ESCAPE, "obj_E2PauseBtn"},
     {SDLK_ESCAPE, "obj_E3PauseBtn"},
     {SDLK_ESCAPE, "obj_E4PauseBtn"},
-    {SDLK_ESCAPE, "obj_MenuBtn", 0, "rm_EventsMenu"},
-    {SDLK_ESCAPE, "obj_MenuBtn", 0, "rm_Records"},
+    {SDLK_ESCAPE, "obj_MenuBtn"},
     {SDLK_m, "obj_MenuBtn"},
     {SDLK_r, "obj_RestartBtn"},
 };
@@ -87,11 +88,12 @@ const std::vector<KeyHelp>& keyHelp() {
         {"Left / Right", "100 m: player 1's left / right foot"},
         {"A / D", "100 m: player 2's left / right foot"},
         {"Arrows", "1500 m: player 1 steers"},
-        {"W / A / S / D", "1500 m: player 2 steers"},
+        {"W / A / S / D", "1500 m: player 2 steers to the screen's top, left, bottom, right"},
         {"Left / Right", "discus, long jump: move the slider"},
         {"Enter", "discus, long jump: Set, Continue"},
         {"Space", "discus, long jump: start, release, stop, jump"},
-        {"Escape", "pause, resume; back from a menu"},
+        {"Escape", "pause, resume; Menu on the results; back from a menu"},
+        {"Escape / Enter / Space", "close the leaderboards or the advert"},
         {"M / R", "Menu, Restart"},
         {"F11", "full screen"},
     };
@@ -114,12 +116,14 @@ bool KeyControls::pressOn(SDL_Keycode key, const std::string& kind, int slide) {
 
 void KeyControls::keyDown(SDL_Keycode key) {
     key = canonical(key);
+    if (cover_ && cover_->coversGame()) {
+        if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_SPACE) cover_->closeCover();
+        return;
+    }
     for (const Held& h : held_)
         if (h.key == key) return;
-    const std::string& scene = world_.sceneName();
     for (const Binding& b : kBindings)
-        if (b.key == key && (!b.scene || scene == b.scene) && pressOn(key, b.kind, b.slide))
-            return;
+        if (b.key == key && pressOn(key, b.kind, b.slide)) return;
     switch (key) {
         case SDLK_LEFT:
         case SDLK_UP: moveFocus(-1); break;
@@ -199,6 +203,8 @@ std::optional<Box> KeyControls::focusBox() const {
     return world_.box(*e);
 }
 
+// Player 2's d-pad is W/A/S/D, so either pad's up steers to the top of the
+// screen.
 SDL_Keycode padKey(int player, SDL_GameControllerButton button) {
     const bool one = player == 1;
     switch (button) {

@@ -32,12 +32,23 @@ struct KeyHelp {
 };
 const std::vector<KeyHelp>& keyHelp();
 
+// What may stand over the whole game (the services' own screens): while it
+// covers the game it takes every key, as it takes every tap, and the keys
+// that mean "back" or "OK" close it.
+class KeyCover {
+public:
+    virtual ~KeyCover() = default;
+    virtual bool coversGame() = 0;
+    virtual void closeCover() = 0;
+};
+
 class KeyControls {
 public:
     // Canvas pixels a slider's knob moves per frame while its key is held.
     static constexpr double kSlideStep = 6;
 
-    KeyControls(World& world, KeyTouches& touches) : world_(world), touches_(touches) {}
+    KeyControls(World& world, KeyTouches& touches, KeyCover* cover = nullptr)
+        : world_(world), touches_(touches), cover_(cover) {}
 
     void keyDown(SDL_Keycode key);
     void keyUp(SDL_Keycode key);
@@ -61,6 +72,7 @@ private:
 
     World& world_;
     KeyTouches& touches_;
+    KeyCover* cover_;
     std::vector<Held> held_;
     bool focusShown_ = false;
     std::optional<std::uint64_t> focusId_;

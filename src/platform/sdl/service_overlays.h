@@ -46,6 +46,7 @@ public:
     bool isOpen() const { return open_; }
     // Any press closes the screen; true when the screen took it.
     bool press();
+    void close() { open_ = false; }
     void draw(Canvas& c, const OverlayFrame& f) const;
 
 private:
@@ -104,6 +105,7 @@ class HouseCard {
 public:
     explicit HouseCard(HouseCardText text) : text_(std::move(text)) {}
     void show() { shown_ = true; }
+    void close() { shown_ = false; }
     bool shown() const { return shown_; }
     bool press(double cx, double cy);
     void draw(Canvas& c, const OverlayFrame& f) const;

@@ -10,9 +10,13 @@ void TouchInput::mouseUp() {
     if (owners_[0] == kMouse) up(0);
 }
 
+// A point lifted before the frame it was pressed for still carries that
+// press: taking it again would lose the first tap.
+bool TouchInput::isFree(int p) const { return owners_[p] == kNone && !points_[p].pressed; }
+
 void TouchInput::fingerDown(SDL_FingerID id, double fx, double fy) {
     for (int p = 0; p < kTouchPoints; ++p)
-        if (owners_[p] == kNone) {
+        if (isFree(p)) {
             down(p, fx * fit_.windowW(), fy * fit_.windowH());
             owners_[p] = id;
             return;
@@ -31,7 +35,7 @@ void TouchInput::fingerUp(SDL_FingerID id) {
 
 int TouchInput::press(double x, double y) {
     for (int p = kTouchPoints - 1; p >= 0; --p)
-        if (owners_[p] == kNone) {
+        if (isFree(p)) {
             points_[p] = {true, true, x, y};
             owners_[p] = kKey;
             return p;

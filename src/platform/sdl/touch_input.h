@@ -38,6 +38,7 @@ public:
 
 private:
     static constexpr SDL_FingerID kNone = -1, kMouse = -2, kKey = -3;
+    bool isFree(int p) const;
     void down(int p, double px, double py);
     void at(int p, double px, double py);
     void up(int p);

@@ -372,7 +372,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     TouchInput touch(fit);
     const OverlayFrame overlayFrame{world.fit, host.display()};
     OverlayInput overlays(host.desktopServices(), fit, overlayFrame);
-    KeyControls keys(world, touch);
+    KeyControls keys(world, touch, &host.desktopServices());
     Gamepads pads;
     Inputs inputs{sdl.window, host.suspension(), touch, keys, pads, fit, overlays};
     DrawList overlayList;

@@ -8,7 +8,11 @@ WindowHost::WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSe
     : display_(display),
       real_(clock),
       clock_(clock.nowUs()),
-      services_(std::move(services), display) {}
+      services_(std::move(services), display) {
+    // A platform's game service signs its player in as the game starts; the
+    // desktop's local profile is there to be signed in to at once.
+    services_.signIn();
+}
 
 std::uint64_t WindowHost::entropy() {
     if (seed_) return seededEntropy(*seed_, ++draws_);
