@@ -81,27 +81,39 @@ recipe_field() {
       case "$2" in DEPS) echo "${DEPS[*]}" ;; DEV_PKGS) echo "${DEV_PKGS[*]}" ;; *) echo "${!2}" ;; esac )
 }
 
-# The Debian version apt would fetch for a source package, from the local
-# indices (no network).
-source_version() {
-    local pkg="$1" out dsc
-    out="$(apt-get source --print-uris -qq "$pkg" 2>&1)" || {
+# The Debian versions apt would fetch for the source packages, from the local
+# indices (no network), asked in one go: SOURCE_VERSION[package].
+declare -A SOURCE_VERSION
+source_versions() {
+    local out dsc
+    out="$(apt-get source --print-uris -qq "$@" 2>&1)" || {
         if grep -q "deb-src" <<<"$out"; then
             die "apt has no deb-src entry: run ./setup deps $target (it adds one and updates apt)"
         fi
-        die "apt-get source $pkg: $(head -n 1 <<<"$out")"
+        die "apt-get source $*: $(head -n 1 <<<"$out")"
     }
-    dsc="$(awk '{print $2}' <<<"$out" | grep -m1 '\.dsc$')" \
-        || die "apt-get source $pkg names no .dsc (is its deb-src index fetched? apt-get update)"
-    dsc="${dsc%.dsc}"
-    echo "${dsc#*_}"
+    for dsc in $(awk '{print $2}' <<<"$out" | grep '\.dsc$'); do
+        dsc="${dsc%.dsc}"
+        SOURCE_VERSION[${dsc%%_*}]="${dsc#*_}"
+    done
 }
+
+declare -A SRC_PKG_OF DEPS_OF
+for lib in "${LIBS[@]}"; do
+    SRC_PKG_OF[$lib]="$(recipe_field "$lib" SRC_PKG)"
+    DEPS_OF[$lib]="$(recipe_field "$lib" DEPS)"
+done
+# shellcheck disable=SC2046
+source_versions $(printf '%s\n' "${SRC_PKG_OF[@]}" | grep . | sort -u)
+identity="$(target_identity)"
 
 declare -A VERSION KEY ENTRY
 for lib in "${LIBS[@]}"; do
-    src_pkg="$(recipe_field "$lib" SRC_PKG)"
+    src_pkg="${SRC_PKG_OF[$lib]}"
     if [[ -n "$src_pkg" ]]; then
-        VERSION[$lib]="$(source_version "$src_pkg")"
+        VERSION[$lib]="${SOURCE_VERSION[$src_pkg]:-}"
+        [[ -n "${VERSION[$lib]}" ]] \
+            || die "apt-get source names no .dsc of $src_pkg (is its deb-src index fetched? apt-get update)"
         upstream="$(recipe_field "$lib" UPSTREAM)"
         # shellcheck disable=SC2053
         [[ "${VERSION[$lib]}" == $upstream ]] \
@@ -118,10 +130,10 @@ for lib in "${LIBS[@]}"; do
     fi
     key_text="$(
         echo "lib $lib ${VERSION[$lib]} target $target"
-        target_identity
+        echo "$identity"
         cat "$here/recipes/$lib.sh" "$here/common.sh" "$here/target-$target.sh" \
             "$repo/cmake/toolchain-$target.cmake"
-        for dep in $(recipe_field "$lib" DEPS); do echo "dep $dep ${KEY[$dep]:?$dep must come before $lib}"; done
+        for dep in ${DEPS_OF[$lib]}; do echo "dep $dep ${KEY[$dep]:?$dep must come before $lib}"; done
     )"
     KEY[$lib]="$(sha256sum <<<"$key_text" | cut -c1-16)"
     ENTRY[$lib]="$cache/$target/$lib-${VERSION[$lib]//[:,=]/_}-${KEY[$lib]}"
@@ -162,13 +174,13 @@ build_lib() {
     work="$(mktemp -d "$tmp_root/$lib.XXXXXX")"
     log="$work/build.log"
     started=$SECONDS
-    src_pkg="$(recipe_field "$lib" SRC_PKG)"
+    src_pkg="${SRC_PKG_OF[$lib]}"
     if [[ -n "$src_pkg" ]]; then
         src="$(fetch_source "$src_pkg" "${VERSION[$lib]}")"
     fi
     # What the library builds on, merged into one prefix of its own.
     mkdir -p "$work/deps" "$work/stage"
-    for dep in $(recipe_field "$lib" DEPS); do
+    for dep in ${DEPS_OF[$lib]}; do
         cp -a "${ENTRY[$dep]}/." "$work/deps/"
     done
     say "building $lib ${VERSION[$lib]} for $target"
@@ -199,16 +211,16 @@ build_lib() {
 
 # Libraries whose needs are met are built side by side: configure steps run
 # one check at a time, so two of them fill two cores.
-declare -A DONE
+declare -A BUILT
 for lib in "${LIBS[@]}"; do
-    [[ -d "${ENTRY[$lib]}" ]] && DONE[$lib]=1
+    [[ -d "${ENTRY[$lib]}" ]] && BUILT[$lib]=1
 done
 while :; do
     batch=()
     for lib in "${LIBS[@]}"; do
-        [[ -n "${DONE[$lib]:-}" ]] && continue
+        [[ -n "${BUILT[$lib]:-}" ]] && continue
         ready=1
-        for dep in $(recipe_field "$lib" DEPS); do [[ -n "${DONE[$dep]:-}" ]] || ready=0; done
+        for dep in ${DEPS_OF[$lib]}; do [[ -n "${BUILT[$dep]:-}" ]] || ready=0; done
         (( ready )) && batch+=("$lib")
     done
     (( ${#batch[@]} )) || break
@@ -219,7 +231,7 @@ while :; do
     failed=0
     for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
     (( failed )) && die "stopped: a library did not build"
-    for lib in "${batch[@]}"; do DONE[$lib]=1; done
+    for lib in "${batch[@]}"; do BUILT[$lib]=1; done
 done
 
 # --- the prefix --------------------------------------------------------------

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the recipes in tools/deps/recipes/, sourced in the subshell that
 # builds one library. Set by build.sh: TARGET, REPO, SRC (the Debian source
 # tree), BUILD, STAGE (where the library installs), DEPS_PREFIX (what it builds
@@ -84,7 +85,7 @@ save_checks() {
 # it can be renamed into the cache and merged with the others.
 finish_stage() {
     local pc f
-    rm -rf "$STAGE/share/doc" "$STAGE/share/man" "$STAGE/share/aclocal" "$STAGE/bin"
+    rm -rf "${STAGE:?}/share/doc" "${STAGE:?}/share/man" "${STAGE:?}/share/aclocal" "${STAGE:?}/bin"
     find "$STAGE" -name '*.la' -delete
     # pkg-config files find their prefix from where they lie. The prefix is
     # static-only, so what a static link needs is what every link needs.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # WebAssembly settings for tools/deps/build.sh (and the recipes it runs).
 
 target_check_tools() {

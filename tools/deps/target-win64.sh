@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # 64-bit Windows (MinGW-w64, posix threads) settings for tools/deps/build.sh.
 
 target_check_tools() {

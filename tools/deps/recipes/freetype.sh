@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # FreeType for SDL2_ttf, with none of its optional codecs (the font is a plain
 # TrueType file).
 SRC_PKG=freetype

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # The header-only libraries, from the installed Debian -dev packages: only
 # their own files (headers, CMake package, pkg-config file) are copied.
 DEV_PKGS=(nlohmann-json3-dev libcli11-dev)

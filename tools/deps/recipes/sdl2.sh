@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # SDL2, static, with the subsystems the game uses (and what they need).
 SRC_PKG=libsdl2
 UPSTREAM="2.26.*"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # SDL2_image with its stb backend only: PNG in (stb_image) and out (miniz),
 # no libpng, no other format.
 SRC_PKG=libsdl2-image
@@ -18,10 +19,7 @@ recipe_build() {
     cmake_lib "${opts[@]}"
     write_pc SDL2_image "$(upstream_version)" "image loading library for Simple DirectMedia Layer" "sdl2 >= 2.0.9" "-L\${libdir} -lSDL2_image" "-I\${includedir}/SDL2"
     # Its CMake package asks for libpng whenever PNG is on, stb or not.
-    local cfg
-    for cfg in "$STAGE"/lib/cmake/SDL2_image/SDL2_imageConfig.cmake; do
-        [[ -f "$cfg" ]] || continue
-        sed -i 's/^if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)$/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)/' "$cfg"
-        grep -q 'NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED' "$cfg"
-    done
+    local cfg="$STAGE/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+    sed -i 's/^if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)$/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)/' "$cfg"
+    grep -q 'NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED' "$cfg"
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # SDL2_mixer with every decoder off: the game hands it WAV data in memory,
 # which the mixer reads with SDL's own loader.
 SRC_PKG=libsdl2-mixer

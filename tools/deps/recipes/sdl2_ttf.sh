@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # SDL2_ttf against our FreeType (Debian's tarball has no vendored copies).
 SRC_PKG=libsdl2-ttf
 UPSTREAM="2.20.*"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # SQLite: the amalgamation made natively from Debian's source tree (its make
 # rules need tclsh), compiled for the target as one static library.
 SRC_PKG=sqlite3
