@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/portable/number_text.h"
 #include "state/records.h"
 
 namespace kav {
@@ -144,11 +145,11 @@ bool parseFinite(std::string_view text, double& out) {
     const auto first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos) return false;
     text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-    // from_chars refuses a leading '+', but a person may well type one.
+    // fromChars refuses a leading '+', but a person may well type one.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
 
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = fromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
     out = value;
     return true;
@@ -158,8 +159,8 @@ bool parseFinite(std::string_view text, double& out) {
 // to read in the file than "1e+06", so fixed notation wins unless it gets long.
 std::string formatNumber(double value) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc()) res = std::to_chars(buf, buf + sizeof buf, value);
+    auto res = toChars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc()) res = toChars(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
 }
 
