@@ -1,6 +1,6 @@
 // The answers every build must give alike: the game's own maths and number
 // text over a fixed grid of inputs, folded into one hash. The same source is
-// compiled for the web and for Windows (tools/cross-golden.sh) and checked
+// compiled for the web and for Windows (tools/cross-check.sh) and checked
 // against the desktop's, so it uses nothing but the portable layer.
 #pragma once
 

@@ -6,7 +6,7 @@ namespace kav {
 namespace {
 
 // The web's and Windows' builds of the same grid must give these same hashes
-// (tools/cross-golden.sh); a change here changes replays on every build.
+// (tools/cross-check.sh); a change here changes replays on every build.
 TEST(PortableGolden, MathsAndNumberTextGiveTheSameBitsOnEveryBuild) {
     const PortableGolden g = portableGolden();
     EXPECT_EQ(g.maths, 0xeaedfeda9eeab8b2ull);
