@@ -1,4 +1,8 @@
 // Picks the backend from the command line.
+
+// This main is SDL's to call: on Windows SDL's own entry point hands over the
+// wide command line as UTF-8. (The build keeps SDL from renaming any other.)
+#undef SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
