@@ -137,6 +137,9 @@ TEST_F(FilesTest, AReplaceWhileOthersHoldTheFileLeavesItWholeEitherWay) {
 }
 
 TEST_F(FilesTest, OnlyUnlockedTemporariesOfTheFileGo) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no locks in the web's file system, and no second writer";
+#endif
     put(file_, "[Settings]\nSound = 1\n");
     for (const char* name : {"settings.ini.tmp-Ab12Cd", "settings.ini.tmp-Zz99Yy", "settings.ini.tmp-short",
                              "settings.ini.tmp-Ab12Cd.bak", "other.ini.tmp-Ab12Cd"})

@@ -38,7 +38,9 @@ std::filesystem::path finalTarget(std::filesystem::path path);
 bool replace(const std::filesystem::path& target, const std::string& text, const Kept* old);
 
 // Removes the temporaries of replaces of target that were cut off; one that
-// a replace is still writing (it holds it locked) stays.
+// a replace is still writing (it holds it locked) stays. The web's file
+// system has no locks, but there a page is one thread with files of its own,
+// so no replace is ever under way while this looks.
 void removeStaleTemporaries(const std::filesystem::path& target);
 
 // The temporaries' names: the file's, ".tmp-" and six letters or digits.
