@@ -1,4 +1,8 @@
 // Picks the backend from the command line.
+
+// This main is SDL's to call: on Windows SDL's own entry point hands over the
+// wide command line as UTF-8. (The build keeps SDL from renaming any other.)
+#undef SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +15,7 @@
 #include "app/desktop_setup.h"
 #include "build_settings.h"
 #include "platform/headless/command_reader.h"
+#include "platform/portable/utf8_path.h"
 #include "platform/sdl/window.h"
 #include "shell/game.h"
 
@@ -21,11 +26,12 @@ namespace {
 constexpr const char* kFontFile = "PressStart2P-Regular.ttf";
 
 // The font travels with the executable: beside it in a build tree, under
-// share/ once installed.
+// share/ once installed. SDL's paths are UTF-8, as are the command line's
+// (SDL's main makes them so on Windows), whatever the system's code page.
 fs::path findFont() {
     fs::path base;
     if (char* p = SDL_GetBasePath()) {
-        base = p;
+        base = kav::pathFromUtf8(p);
         SDL_free(p);
     }
     for (const fs::path& candidate :
@@ -37,7 +43,7 @@ fs::path findFont() {
 fs::path defaultDataDir() {
     fs::path dir;
     if (char* p = SDL_GetPrefPath("Kavindor", "Kavindor")) {
-        dir = p;
+        dir = kav::pathFromUtf8(p);
         SDL_free(p);
     }
     return dir;
@@ -99,10 +105,10 @@ int main(int argc, char** argv) {
     // plays, its records kept for this run only.
     fs::path data;
     if (!dataDir.empty()) {
-        data = dataDir;
+        data = kav::pathFromUtf8(dataDir);
         std::error_code ec;
         fs::create_directories(data, ec);
-        if (!fs::is_directory(data, ec)) return fail("cannot create the data directory " + data.string());
+        if (!fs::is_directory(data, ec)) return fail("cannot create the data directory " + dataDir);
     } else {
         data = defaultDataDir();
         if (data.empty())
@@ -122,7 +128,7 @@ int main(int argc, char** argv) {
     };
 
     if (!headless) {
-        kav::WindowOptions window{size, font.string(),
+        kav::WindowOptions window{size, kav::pathToUtf8(font),
                                   kav::desktopServiceSettings(kav::defaultBuildSettings(), data),
                                   record, std::nullopt, *rendererChoice};
         if (seedOption->count()) window.seed = seed;
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
     options.fontPath = font;
     std::ifstream file;
     if (!script.empty()) {
-        file.open(script);
+        file.open(kav::pathFromUtf8(script));
         if (!file) return fail("cannot read the script " + script);
     }
     kav::Automation automation(options, makeGame);

@@ -85,7 +85,7 @@ public:
         GameState& s = gs();
         if (n == kTurn && s.discthrown == 0 && s.foulthrow == 0) {
             // The turn grows with the cube of the power.
-            s.discusrotation += 20 * std::pow(s.throwpower, 3) * s.delta;
+            s.discusrotation += 20 * (s.throwpower * s.throwpower * s.throwpower) * s.delta;
             if (s.discusrotation > 360) s.discusrotation -= 360;
             setTimer(kTurn, 1);
         } else if (n == kDrift) {

@@ -1,10 +1,12 @@
 #include "field/discus_art.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/sprites.h"
+#include "platform/portable/maths.h"
 
 namespace kav {
 
@@ -12,9 +14,9 @@ namespace discus {
 
 namespace {
 
-constexpr double kRad = M_PI / 180.0;
-const double kSectorCos = std::cos(kSectorHalfAngle * kRad);
-const double kSectorSin = std::sin(kSectorHalfAngle * kRad);
+constexpr double kRad = std::numbers::pi / 180.0;
+const double kSectorCos = maths::cos(kSectorHalfAngle * kRad);
+const double kSectorSin = maths::sin(kSectorHalfAngle * kRad);
 
 // A pixel's centre relative to the circle's centre, y growing downward.
 struct Offset {
@@ -125,8 +127,8 @@ std::vector<Image> discFrames() {
         img.fillCircle(c, c, kDiscRadius + 0.5, Color{150, 110, 0});
         img.fillCircle(c, c, kDiscRadius - 0.8, Color{255, 222, 40});
         double a = f * 45 * kRad, len = kDiscRadius - 1.5;
-        img.line(c - len * std::cos(a), c - len * std::sin(a), c + len * std::cos(a),
-                 c + len * std::sin(a), 1.6, colors::white, 0.8);
+        img.line(c - len * maths::cos(a), c - len * maths::sin(a), c + len * maths::cos(a),
+                 c + len * maths::sin(a), 1.6, colors::white, 0.8);
         frames.push_back(std::move(img));
     }
     return frames;

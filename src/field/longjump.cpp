@@ -75,7 +75,7 @@ constexpr double kStridePixels = 176;
 Color playerColor(int player) { return player == 1 ? colors::cyan : colors::magenta; }
 
 double runSpeed(const GameState& s) {
-    return kRunPerSpeedCubed * std::pow(s.jumpspeed, 3) * s.delta;
+    return kRunPerSpeedCubed * (s.jumpspeed * s.jumpspeed * s.jumpspeed) * s.delta;
 }
 
 // Once the jumper in the air, or landed, passes the pan point, the inset

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/sprites.h"
+#include "platform/portable/maths.h"
 
 namespace kav {
 
@@ -14,7 +16,7 @@ namespace longjump {
 
 namespace {
 
-constexpr double kRad = M_PI / 180.0;
+constexpr double kRad = std::numbers::pi / 180.0;
 
 // ---- The track picture: sky, stands, boards, grass, runway, board and pit.
 
@@ -139,7 +141,7 @@ constexpr double kNeckToHead = 9, kHeadRadius = 7;
 
 // From `from`, `len` pixels at `deg` degrees forward of straight down.
 Point limb(Point from, double len, double deg) {
-    return {from.x + len * std::sin(deg * kRad), from.y + len * std::cos(deg * kRad)};
+    return {from.x + len * maths::sin(deg * kRad), from.y + len * maths::cos(deg * kRad)};
 }
 
 struct Angles {
@@ -214,10 +216,10 @@ std::vector<Image> runFrames(Color body) {
         Angles a{};
         a.lean = 14;
         for (int i = 0; i < 2; ++i) {
-            double t = 2 * M_PI * (f / 8.0 + i * 0.5);
-            a.thigh[i] = 42 * std::sin(t);
-            a.shin[i] = a.thigh[i] - (18 + 62 * std::max(0.0, std::cos(t)));
-            a.arm[i] = -40 * std::sin(t);
+            double t = 2 * std::numbers::pi * (f / 8.0 + i * 0.5);
+            a.thigh[i] = 42 * maths::sin(t);
+            a.shin[i] = a.thigh[i] - (18 + 62 * std::max(0.0, maths::cos(t)));
+            a.arm[i] = -40 * maths::sin(t);
             a.forearm[i] = a.arm[i] + 80;
         }
         frames.push_back(figure(grounded(a), body));
@@ -302,8 +304,8 @@ std::vector<Image> landFrames(Color body) {
             double t = f / 24.0;
             for (int g = 0; g < 14; ++g) {
                 double dir = (g * 23 % 150 + 15) * kRad, v = 18 + (g * 7) % 16;
-                double gx = kFigureOrigin.x + 14 + std::cos(dir) * v * t * 1.2;
-                double gy = kFigureOrigin.y - std::sin(dir) * v * t * 1.6 + 40 * t * t;
+                double gx = kFigureOrigin.x + 14 + maths::cos(dir) * v * t * 1.2;
+                double gy = kFigureOrigin.y - maths::sin(dir) * v * t * 1.6 + 40 * t * t;
                 img.fillCircle(gx, std::min(gy, kFigureOrigin.y), 1.6, kSandDark, 1 - t * 0.7);
             }
         }

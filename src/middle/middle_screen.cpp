@@ -3,13 +3,13 @@
 #include "middle/middle_screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "middle/track_art.h"
 #include "platform/gfx/draw_list.h"
+#include "platform/portable/bits.h"
 #include "platform/runtime/kinds.h"
 #include "shell/format.h"
 #include "shell/game.h"
@@ -44,9 +44,9 @@ public:
         const std::uint64_t key[4] = {
             static_cast<std::uint64_t>(static_cast<std::uint32_t>(surfaceFrame)) |
                 (two ? 1ull << 32 : 0),
-            std::bit_cast<std::uint64_t>(s.currentspeedP1),
-            std::bit_cast<std::uint64_t>(s.currentspeedP2),
-            std::bit_cast<std::uint64_t>(s.racetime)};
+            bitCast<std::uint64_t>(s.currentspeedP1),
+            bitCast<std::uint64_t>(s.currentspeedP2),
+            bitCast<std::uint64_t>(s.racetime)};
         if (!c.keep(fixed_, key)) {
             const std::size_t from = c.mark();
             c.sprite(surface_, surfaceFrame, track::kAt.x, track::kAt.y);
@@ -110,7 +110,7 @@ private:
     // The clock's text, made again only when the time it shows changes (to
     // the bit: a negative zero reads differently).
     std::string_view timeText(double ms) {
-        const auto bits = std::bit_cast<std::uint64_t>(ms);
+        const auto bits = bitCast<std::uint64_t>(ms);
         if (!timeValid_ || bits != timeBits_) {
             timeText_ = raceTimeText(ms);
             timeBits_ = bits;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gfx/sprites.h"
+#include "platform/portable/maths.h"
 
 namespace kav {
 
@@ -14,7 +15,7 @@ namespace track {
 
 double fromSpine(double x, double y) {
     double sx = std::clamp(x, kAt.x - kSpineHalf, kAt.x + kSpineHalf);
-    return std::hypot(x - sx, y - kSpineY);
+    return maths::hypot(x - sx, y - kSpineY);
 }
 
 bool onSurface(int px, int py) {

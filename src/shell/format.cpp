@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+
+#include "platform/portable/number_text.h"
 
 namespace kav {
 
@@ -20,6 +23,19 @@ std::string padded(std::string s, int places) {
 // Whole values below this are written as their exact digits, as "%.0f" would
 // write them, without going through printf: clocks are written every frame.
 constexpr double kExactWhole = 1e18;
+
+// 10^n as the nearest double, as a correctly rounded pow(10, n) gives it.
+double powerOfTen(int n) {
+    static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (n < static_cast<int>(std::size(kExact))) return kExact[n];
+    char text[16] = "1e";
+    const auto end = std::to_chars(text + 2, text + sizeof text, n).ptr;
+    double v = 0;
+    fromChars(text, end, v);  // infinity past the largest double
+    return v;
+}
 
 // The digits of a whole value in [0, kExactWhole), zero-padded to `width`.
 std::size_t wholeDigits(char* out, double v, std::size_t width) {
@@ -55,7 +71,7 @@ std::string formatNumber(double value, int places, int decimals) {
     if (decimals < 0) decimals = 0;
     // Scaling first rounds what the player reads as 0.9995 up, where printf
     // alone would round the binary value just below it down.
-    double scaled = std::round(value * std::pow(10.0, decimals));
+    double scaled = std::round(value * powerOfTen(decimals));
     if (scaled == 0) scaled = 0;  // no "-0"
     const double mag = std::fabs(scaled);
     if (!(mag < kExactWhole) || decimals > 24 || places > 64)

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/image.h"
 #include "platform/gfx/sprites.h"
+#include "platform/portable/maths.h"
 
 namespace kav {
 
@@ -22,7 +23,7 @@ constexpr double kPi = std::numbers::pi;
 
 Point at(double cx, double cy, double r, double deg) {
     double a = deg * kPi / 180;
-    return {cx + r * std::cos(a), cy + r * std::sin(a)};
+    return {cx + r * maths::cos(a), cy + r * maths::sin(a)};
 }
 
 // A straight stroke with round ends, so joints of chained strokes stay smooth.
@@ -103,7 +104,7 @@ Image restartIcon() {
     // The head points along the arc's clockwise direction at its end.
     Point base = at(cx, cy, r, endDeg);
     double a = endDeg * kPi / 180;
-    Point radial{std::cos(a), std::sin(a)}, ahead{-std::sin(a), std::cos(a)};
+    Point radial{maths::cos(a), maths::sin(a)}, ahead{-maths::sin(a), maths::cos(a)};
     softPolygon(img,
                 {{base.x + radial.x * 17, base.y + radial.y * 17},
                  {base.x + ahead.x * 20, base.y + ahead.y * 20},

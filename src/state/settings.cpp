@@ -1,57 +1,19 @@
 #include "state/settings.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
+#include "platform/portable/files.h"
+#include "platform/portable/number_text.h"
 #include "state/records.h"
 
 namespace kav {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---- Reading the bytes -------------------------------------------------------
-
-enum class Read { Missing, Loaded, Failed };
-
-// O_NONBLOCK so that a FIFO or a device under the name cannot hang the game;
-// only a regular file is read. *st receives the file's status.
-Read readFile(const fs::path& path, std::string& text, struct stat& st) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Failed;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        text.clear();
-        text.reserve(static_cast<std::size_t>(st.st_size));
-        char buf[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                text.append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return ok ? Read::Loaded : Read::Failed;
-}
 
 // ---- Scanning the lines ------------------------------------------------------
 
@@ -78,11 +40,13 @@ void trim(std::string_view text, std::size_t& begin, std::size_t& end) {
     while (end > begin && isSpace(text[end - 1])) --end;
 }
 
+// ASCII letters only, as in the C locale, whatever locale the process runs in.
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (lowered(a[i]) != lowered(b[i])) return false;
     return true;
 }
 
@@ -148,11 +112,11 @@ bool parseFinite(std::string_view text, double& out) {
     const auto first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos) return false;
     text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-    // from_chars refuses a leading '+', but a person may well type one.
+    // fromChars refuses a leading '+', but a person may well type one.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
 
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = fromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
     out = value;
     return true;
@@ -162,8 +126,8 @@ bool parseFinite(std::string_view text, double& out) {
 // to read in the file than "1e+06", so fixed notation wins unless it gets long.
 std::string formatNumber(double value) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc()) res = std::to_chars(buf, buf + sizeof buf, value);
+    auto res = toChars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc()) res = toChars(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
 }
 
@@ -214,122 +178,6 @@ std::string editText(const std::string& text, std::string_view section, std::str
     return out;
 }
 
-// ---- Writing the bytes -------------------------------------------------------
-
-// Where the text goes: a symlink's final target, or the path itself.
-fs::path resolveLinks(fs::path p) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-        std::error_code ec;
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec) return {};
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return {};
-}
-
-fs::path directoryOf(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-constexpr std::string_view kTempMark = ".tmp-";
-constexpr std::size_t kTempRandomChars = 6;  // mkstemp's XXXXXX
-
-bool isOwnTemporary(std::string_view name, std::string_view fileName) {
-    if (name.size() != fileName.size() + kTempMark.size() + kTempRandomChars) return false;
-    if (name.substr(0, fileName.size()) != fileName) return false;
-    if (name.substr(fileName.size(), kTempMark.size()) != kTempMark) return false;
-    for (char c : name.substr(fileName.size() + kTempMark.size()))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-// A save holds an exclusive lock on its temporary until the rename, so a
-// temporary that can be locked belongs to a save that was cut off.
-void removeStaleTemporariesOf(const fs::path& target) {
-    DIR* dir = ::opendir(directoryOf(target).c_str());
-    if (!dir) return;
-    const std::string fileName = target.filename().string();
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(dir))
-        if (isOwnTemporary(e->d_name, fileName)) names.emplace_back(e->d_name);
-    const int dfd = ::dirfd(dir);
-    for (const std::string& name : names) {
-        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES) fd = ::openat(dfd, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held {}, now {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == held.st_dev &&
-            now.st_ino == held.st_ino)
-            ::unlinkat(dfd, name.c_str(), 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
-bool writeAll(int fd, const std::string& text, off_t offset = -1) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = offset < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-        if (offset >= 0) offset += n;
-    }
-    return true;
-}
-
-// For a directory that takes no new file: the file itself, overwritten and cut
-// to the new length.
-bool rewriteInPlace(const fs::path& target, const std::string& text) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writeAll(fd, text, 0) &&
-              ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    return ok;
-}
-
-// Replaces target with text so that a crash leaves either the old file or the
-// new one, never half of each. *old is the replaced file's status, whose mode
-// and owner the new file takes; a new file keeps mkstemp's owner-only mode.
-bool replaceFile(const fs::path& target, const std::string& text, const struct stat* old) {
-    std::string name = target.string() + std::string(kTempMark) + std::string(kTempRandomChars, 'X');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return old && rewriteInPlace(target, text);
-    ::flock(fd, LOCK_EX | LOCK_NB);
-
-    bool ok = true;
-    if (old) {
-        ok = ::fchmod(fd, old->st_mode & 07777) == 0;
-        // Only root can hand the file back to its owner; others already own it.
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-            (void)!::fchown(fd, old->st_uid, old->st_gid);
-    }
-    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
-    // Renamed before closing, so the lock guards the temporary until it is gone.
-    ok = ok && std::rename(name.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(name.c_str());
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) return false;
-
-    // Makes the rename itself durable; the data is safe either way, so a
-    // directory that cannot be opened or synced is not a failure.
-    const int dirFd = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
 }  // namespace
 
 SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -337,8 +185,7 @@ SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) 
 void SettingsFile::readNumbers(std::vector<SettingsRead>& reads) const {
     for (SettingsRead& r : reads) r.value = r.def;
     std::string text;
-    struct stat st {};
-    if (path_.empty() || readFile(path_, text, st) != Read::Loaded) return;
+    if (path_.empty() || files::readRegular(path_, text, nullptr) != files::Read::Loaded) return;
 
     std::vector<std::string_view> found(reads.size());
     std::vector<bool> seen(reads.size(), false);
@@ -364,18 +211,18 @@ bool SettingsFile::writeNumber(const std::string& section, const std::string& ke
     const auto store = [&] {
         // A file that would read back as nothing is not worth writing.
         if (path_.empty() || !std::isfinite(value)) return false;
-        const fs::path target = resolveLinks(path_);
+        const fs::path target = files::finalTarget(path_);
         if (target.empty()) return false;
         std::string text;
-        struct stat st {};
-        const Read read = readFile(target, text, st);
+        files::Kept kept;
+        const files::Read read = files::readRegular(target, text, &kept);
         // An unreadable file still holds the player's records; rewriting it
         // from nothing would lose them.
-        if (read == Read::Failed) return false;
+        if (read == files::Read::Failed) return false;
         const std::string edited = editText(text, section, key, formatNumber(value));
-        removeStaleTemporariesOf(target);
-        if (read == Read::Loaded && edited == text) return true;
-        return replaceFile(target, edited, read == Read::Loaded ? &st : nullptr);
+        files::removeStaleTemporaries(target);
+        if (read == files::Read::Loaded && edited == text) return true;
+        return files::replace(target, edited, read == files::Read::Loaded ? &kept : nullptr);
     };
     const bool ok = store();
     if (onWrite) onWrite(SettingsWrite{section, key, value});
@@ -384,8 +231,8 @@ bool SettingsFile::writeNumber(const std::string& section, const std::string& ke
 
 void SettingsFile::removeStaleTemporaries() const {
     if (path_.empty()) return;
-    const fs::path target = resolveLinks(path_);
-    if (!target.empty()) removeStaleTemporariesOf(target);
+    const fs::path target = files::finalTarget(path_);
+    if (!target.empty()) files::removeStaleTemporaries(target);
 }
 
 void loadSettings(const SettingsFile& file, GameState& state) {

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/runtime/angles.h"
 #include "support/harness.h"
@@ -229,8 +230,8 @@ TEST_F(Discus, ReleaseLeavesAlongTheTangentOfTheArm) {
     double a = s().discusrotation;
     EXPECT_NE(a, 90);
     // Where it was released; it has flown one frame since.
-    EXPECT_NEAR(d->xprevious, t->x + 28 * std::cos(a * M_PI / 180), 1e-9);
-    EXPECT_NEAR(d->yprevious, t->y - 28 * std::sin(a * M_PI / 180), 1e-9);
+    EXPECT_NEAR(d->xprevious, t->x + 28 * std::cos(a * std::numbers::pi / 180), 1e-9);
+    EXPECT_NEAR(d->yprevious, t->y - 28 * std::sin(a * std::numbers::pi / 180), 1e-9);
     EXPECT_NEAR(d->direction(), wrapDegrees(a + 90), 1e-9);
     EXPECT_DOUBLE_EQ(d->speed, 4.5 - 0.02);
     EXPECT_EQ(d->friction, 0.02);

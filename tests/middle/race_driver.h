@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "middle/steering.h"
@@ -36,7 +37,7 @@ inline double wantedHeading(double x, double y, double line) {
     using namespace track;
     double sx = std::clamp(x, kAt.x - kSpineHalf, kAt.x + kSpineHalf);
     double vx = x - sx, vy = y - kSpineY;
-    double around = std::atan2(-vy, vx) * 180 / M_PI;  // where the runner is, seen from the spine
+    double around = std::atan2(-vy, vx) * 180 / std::numbers::pi;  // where the runner is, seen from the spine
     double out = std::hypot(vx, vy) - line;
     // Drifting out, lean in (to the runner's left, counter-clockwise).
     double heading = around + 90 + std::clamp(out * 3, -40.0, 40.0);

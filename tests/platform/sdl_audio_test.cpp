@@ -45,6 +45,20 @@ TEST_F(SdlAudioTest, StopHaltsOnlyItsOwnSound) {
     EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
+// As on the web, where no thread starts: the frames synthesise the sounds, and
+// a play before then synthesises its own sound at once.
+TEST_F(SdlAudioTest, WithoutAWorkerAPlayStillGetsItsSound) {
+    SdlAudio audio(BackgroundJobs::Runner::Caller);
+    audio.open();
+    audio.play("snd_Land");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    for (int frame = 0; frame < 6; ++frame) audio.loadWhenReady();
+    audio.play("snd_Win");
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    audio.stop("snd_Land");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
 TEST_F(SdlAudioTest, DestroyedAtOnceWithTheSynthesisStillGoing) {
     SdlAudio audio;  // its destructor must stop and join the worker
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -423,7 +424,7 @@ TEST(WorldMotion, FollowsSpeedDirectionFrictionAndGravity) {
         {"friction on a backward speed", -1, 0, 0.4, 0, 5, -0.8, 0, 0, 0},
         {"gravity from rest falls", 0, 0, 0, 0.5, 2, 0, 1.5, 1, 270},
         {"gravity bends a level throw", 2, 0, 0, 1, 1, 2, 1, std::sqrt(5.0),
-         360 - std::atan2(1.0, 2.0) * 180 / M_PI},
+         360 - std::atan2(1.0, 2.0) * 180 / std::numbers::pi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,6 @@
 // `draw` and rasterises it only when a screenshot asks.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/sprites.h"
+#include "platform/portable/bits.h"
 
 namespace kav {
 
@@ -85,7 +85,7 @@ struct KeptRuns {
 };
 
 // A double as a key word, to the bit (a negative zero differs from zero).
-inline std::uint64_t keyBits(double d) { return std::bit_cast<std::uint64_t>(d); }
+inline std::uint64_t keyBits(double d) { return bitCast<std::uint64_t>(d); }
 
 class DrawList {
 public:

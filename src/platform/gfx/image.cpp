@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/portable/maths.h"
+
 namespace kav {
 
 Image::Image(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h * 4, 0) {}
@@ -53,7 +55,7 @@ void Image::ring(double cx, double cy, double r, double width, Color c, double a
     double ro = r + width / 2, ri = std::max(0.0, r - width / 2);
     for (int y = std::max(0, static_cast<int>(cy - ro - 1)); y <= std::min(h_ - 1, static_cast<int>(cy + ro + 1)); ++y)
         for (int x = std::max(0, static_cast<int>(cx - ro - 1)); x <= std::min(w_ - 1, static_cast<int>(cx + ro + 1)); ++x) {
-            double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            double d = maths::hypot(x + 0.5 - cx, y + 0.5 - cy);
             if (d <= ro && d >= ri) plot(x, y, c, alpha);
         }
 }
@@ -84,7 +86,7 @@ void Image::fillPolygon(const std::vector<Point>& pts, Color c, double alpha) {
 void Image::line(double x1, double y1, double x2, double y2, double width, Color c,
                  double alpha) {
     double dx = x2 - x1, dy = y2 - y1;
-    double len = std::hypot(dx, dy);
+    double len = maths::hypot(dx, dy);
     if (len == 0) {
         fillCircle(x1, y1, width / 2, c, alpha);
         return;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/portable/maths.h"
+
 namespace kav {
 
 namespace {
@@ -368,8 +370,8 @@ void Rasterizer::circle(const DrawCall& c) {
         xy_.push_back(cy);
         for (int i = 0; i < n; ++i) {
             double a = 2 * kPi * i / n;
-            xy_.push_back(cx + r * std::cos(a));
-            xy_.push_back(cy + r * std::sin(a));
+            xy_.push_back(cx + r * maths::cos(a));
+            xy_.push_back(cy + r * maths::sin(a));
             idx_.insert(idx_.end(), {0, 1 + i, 1 + (i + 1) % n});
         }
         triangles(xy_.data(), n + 1, idx_.data(), static_cast<int>(idx_.size()));
@@ -378,8 +380,8 @@ void Rasterizer::circle(const DrawCall& c) {
         double rr = std::max(0.0, r - 0.5);
         for (int i = 0; i < n; ++i) {
             double a = 2 * kPi * i / n;
-            xy_.push_back(cx + rr * std::cos(a));
-            xy_.push_back(cy + rr * std::sin(a));
+            xy_.push_back(cx + rr * maths::cos(a));
+            xy_.push_back(cy + rr * maths::sin(a));
         }
         thinLines(xy_.data(), n, true);
     } else {
@@ -387,8 +389,8 @@ void Rasterizer::circle(const DrawCall& c) {
         for (int i = 0; i < n; ++i) {
             double a = 2 * kPi * i / n;
             for (double rr : {r, std::max(0.0, r - 1)}) {
-                xy_.push_back(cx + rr * std::cos(a));
-                xy_.push_back(cy + rr * std::sin(a));
+                xy_.push_back(cx + rr * maths::cos(a));
+                xy_.push_back(cy + rr * maths::sin(a));
             }
             int o = 2 * i, p = 2 * ((i + 1) % n);
             idx_.insert(idx_.end(), {o, p, o + 1, o + 1, p, p + 1});
@@ -412,7 +414,7 @@ void Rasterizer::triangle(const DrawCall& c) {
 }
 
 void Rasterizer::band(double x1, double y1, double x2, double y2, double w) {
-    double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    double dx = x2 - x1, dy = y2 - y1, len = maths::hypot(dx, dy);
     double nx, ny, ex = 0, ey = 0;
     if (len == 0) {
         // A dot: a w-wide square.
@@ -459,7 +461,7 @@ bool Rasterizer::overlapsClip(const SDL_Rect& dst, bool turned, double ax, doubl
         // its farthest corner (a pixel wider for the renderer's rounding).
         double rr = 0;
         for (double x : {l, r})
-            for (double y : {t, b}) rr = std::max(rr, std::hypot(x - ax, y - ay));
+            for (double y : {t, b}) rr = std::max(rr, maths::hypot(x - ax, y - ay));
         rr += 2;
         l = ax - rr, r = ax + rr, t = ay - rr, b = ay + rr;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/screenshot.h"
+#include "platform/portable/utf8_path.h"
 #include "platform/runtime/world.h"
 
 namespace kav {
@@ -53,7 +54,7 @@ Automation::Automation(AutomationOptions options, const GameMaker& makeGame)
 Automation::~Automation() = default;
 
 FontCache& Automation::fonts() {
-    if (!fonts_) fonts_ = std::make_unique<FontCache>(options_.fontPath.string());
+    if (!fonts_) fonts_ = std::make_unique<FontCache>(pathToUtf8(options_.fontPath));
     return *fonts_;
 }
 

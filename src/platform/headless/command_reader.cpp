@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/portable/number_text.h"
+
 namespace kav {
 
 namespace {
@@ -24,13 +26,12 @@ bool parseInt(const std::string& w, long long& v) {
     return ec == std::errc() && p == w.data() + w.size();
 }
 
-// Finite numbers only: nan and inf are no place on the canvas.
+// Finite numbers only: nan and inf are no place on the canvas. Too small to
+// hold is 0 (fromChars gives it); too large to hold is no number at all.
 bool parseReal(const std::string& w, double& v) {
-    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    auto [p, ec] = fromChars(w.data(), w.data() + w.size(), v);
     if (p != w.data() + w.size()) return false;
-    // Too small to hold is 0; too large to hold is no number at all.
-    if (ec == std::errc::result_out_of_range) v = std::strtod(w.c_str(), nullptr);
-    else if (ec != std::errc()) return false;
+    if (ec != std::errc() && ec != std::errc::result_out_of_range) return false;
     return std::isfinite(v);
 }
 

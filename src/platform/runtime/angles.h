@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/portable/maths.h"
+
 namespace kav {
 
 inline double wrapDegrees(double d) {
@@ -12,21 +14,9 @@ inline double wrapDegrees(double d) {
     return d;
 }
 
-// Exact at the axes, so that a move straight up has no sideways drift.
-inline double dcos(double deg) {
-    double d = wrapDegrees(deg);
-    if (d == 0) return 1;
-    if (d == 90 || d == 270) return 0;
-    if (d == 180) return -1;
-    return std::cos(d * M_PI / 180.0);
-}
-
-inline double dsin(double deg) {
-    double d = wrapDegrees(deg);
-    if (d == 0 || d == 180) return 0;
-    if (d == 90) return 1;
-    if (d == 270) return -1;
-    return std::sin(d * M_PI / 180.0);
-}
+// Exact at the axes, so that a move straight up has no sideways drift; the
+// same bits on every build.
+inline double dcos(double deg) { return maths::cosDeg(deg); }
+inline double dsin(double deg) { return maths::sinDeg(deg); }
 
 }  // namespace kav

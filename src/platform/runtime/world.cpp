@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/portable/maths.h"
 #include "platform/runtime/angles.h"
 
 namespace kav {
@@ -317,8 +318,8 @@ void World::stageMotion() {
         if (e.gravity != 0) {
             double hs = e.speed * dcos(e.direction_);
             double vs = -e.speed * dsin(e.direction_) + e.gravity;
-            e.speed = std::hypot(hs, vs);
-            if (e.speed != 0) e.direction_ = wrapDegrees(std::atan2(-vs, hs) * 180.0 / M_PI);
+            e.speed = maths::hypot(hs, vs);
+            if (e.speed != 0) e.direction_ = wrapDegrees(maths::atan2Deg(-vs, hs));
         }
         if (e.stride_ > 0 && std::fabs(e.speed) > e.stride_) {
             moveInStrides(e);
@@ -598,7 +599,7 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
         if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
             !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
-        if (length < 0) length = dx == 0 && dy == 0 ? 0 : std::hypot(dx, dy);
+        if (length < 0) length = dx == 0 && dy == 0 ? 0 : maths::hypot(dx, dy);
         const double n = std::ceil((t1 - t0) * length * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
@@ -629,7 +630,7 @@ double World::boxDistance(const Entity& e, double x, double y) const {
     if (std::isnan(x) || std::isnan(y)) return HUGE_VAL;
     double dx = std::max({b->left - x, 0.0, x - b->right});
     double dy = std::max({b->top - y, 0.0, y - b->bottom});
-    return std::hypot(dx, dy);
+    return maths::hypot(dx, dy);
 }
 
 }  // namespace kav

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/portable/utf8_path.h"
+
 namespace kav {
 
 namespace {
@@ -36,7 +38,7 @@ constexpr const char* kSchema =
 }  // namespace
 
 LeaderboardStore::LeaderboardStore(const std::filesystem::path& file) {
-    std::string name = file.empty() ? std::string(":memory:") : file.string();
+    std::string name = file.empty() ? std::string(":memory:") : pathToUtf8(file);  // SQLite takes UTF-8
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {

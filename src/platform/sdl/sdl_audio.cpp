@@ -4,7 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <system_error>
+#include <utility>
 
 #include "platform/sdl/sound_synth.h"
 
@@ -15,76 +15,66 @@ namespace {
 // while the last still rings) never compete for a channel.
 constexpr int kChannels = 16;
 
-// The sounds as WAV images; pure computation, so a worker thread can do it.
-void synthesizeAll(std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& out,
-                   const std::atomic<bool>& quit) {
-    for (const std::string& name : soundNames()) {
-        if (quit) return;
-        out.emplace_back(name, toWav(synthesizeSound(name)));
-    }
+std::size_t indexOf(std::string_view name) {
+    const std::vector<std::string>& names = soundNames();
+    return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
-    try {
-        synth_ = std::thread([this] {
-            synthesizeAll(wavs_, quit_);
-            synthesized_ = true;
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: load() synthesises them itself.
-    }
-}
+SdlAudio::SdlAudio(BackgroundJobs::Runner runner)
+    : sounds_(soundNames().size()), synthesis_([this] {
+          // Each sound as a WAV image: pure computation, so any thread can do it.
+          std::vector<std::function<void()>> jobs;
+          for (std::size_t i = 0; i < sounds_.size(); ++i)
+              jobs.emplace_back([this, i] { sounds_[i].wav = toWav(synthesizeSound(soundNames()[i])); });
+          return jobs;
+      }(), runner) {}
 
 void SdlAudio::open() {
     if (std::exchange(tried_, true)) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_Log("Audio unavailable, playing silently: %s", SDL_GetError());
+        synthesis_.stop();
         return;
     }
     subsystem_ = true;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_Log("No audio device, playing silently: %s", Mix_GetError());
+        synthesis_.stop();
         return;
     }
     open_ = true;
     Mix_AllocateChannels(kChannels);
 }
 
-void SdlAudio::load() {
-    loaded_ = true;
-    if (synth_.joinable())
-        synth_.join();
-    else
-        synthesizeAll(wavs_, quit_);
-    if (!open_) {
-        wavs_.clear();
-        return;
+void SdlAudio::loadWhenReady() {
+    if (loaded_ == sounds_.size() || (tried_ && !open_)) return;
+    synthesis_.runNext();
+    if (!open_) return;
+    for (std::size_t i = 0; i < sounds_.size(); ++i)
+        if (!sounds_[i].loaded && synthesis_.done(i)) load(i);
+}
+
+void SdlAudio::load(std::size_t i) {
+    Sound& sound = sounds_[i];
+    sound.loaded = true;
+    ++loaded_;
+    SDL_RWops* rw = SDL_RWFromConstMem(sound.wav.data(), static_cast<int>(sound.wav.size()));
+    sound.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!sound.chunk) {
+        SDL_Log("Sound %s not loaded: %s", soundNames()[i].c_str(), Mix_GetError());
+        sound.wav.clear();
     }
-    for (auto& [name, wav] : wavs_) {
-        Sound sound;
-        sound.wav = std::move(wav);
-        SDL_RWops* rw = SDL_RWFromConstMem(sound.wav.data(), static_cast<int>(sound.wav.size()));
-        sound.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!sound.chunk) {
-            SDL_Log("Sound %s not loaded: %s", name.c_str(), Mix_GetError());
-            continue;
-        }
-        // Moving the vector keeps its heap buffer, so the chunk's source stays put.
-        sounds_.emplace(name, std::move(sound));
-    }
-    wavs_.clear();
 }
 
 SdlAudio::~SdlAudio() {
-    quit_ = true;
-    if (synth_.joinable()) synth_.join();
+    synthesis_.stop();
     if (open_) {
         // Halt first: the mixer thread must not be reading a chunk being freed.
         Mix_HaltChannel(-1);
-        for (auto& [name, sound] : sounds_) Mix_FreeChunk(sound.chunk);
-        sounds_.clear();
+        for (Sound& sound : sounds_)
+            if (sound.chunk) Mix_FreeChunk(sound.chunk);
         Mix_CloseAudio();
     }
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,10 +83,14 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::play(const std::string& name) {
     open();
     if (!open_) return;
-    if (!loaded_) load();
-    auto it = sounds_.find(name);
-    if (it == sounds_.end()) return;
-    Sound& sound = it->second;
+    const std::size_t i = indexOf(name);
+    if (i == sounds_.size()) return;
+    Sound& sound = sounds_[i];
+    if (!sound.loaded) {
+        synthesis_.wait(i);
+        load(i);
+    }
+    if (!sound.chunk) return;
     // Forget channels that have finished or moved on to another sound.
     std::erase_if(sound.channels, [&](int ch) {
         return !Mix_Playing(ch) || Mix_GetChunk(ch) != sound.chunk;
@@ -108,9 +102,9 @@ void SdlAudio::play(const std::string& name) {
 
 void SdlAudio::stop(const std::string& name) {
     if (!open_) return;
-    auto it = sounds_.find(name);
-    if (it == sounds_.end()) return;
-    Sound& sound = it->second;
+    const std::size_t i = indexOf(name);
+    if (i == sounds_.size() || !sounds_[i].chunk) return;
+    Sound& sound = sounds_[i];
     for (int ch : sound.channels) {
         // The channel may since have been given to another sound; leave that one alone.
         if (Mix_Playing(ch) && Mix_GetChunk(ch) == sound.chunk) Mix_HaltChannel(ch);

@@ -1,6 +1,6 @@
 #include "platform/sdl/session_recorder.h"
 
-#include <charconv>
+#include "platform/portable/number_text.h"
 
 namespace kav {
 
@@ -9,7 +9,7 @@ namespace {
 // The shortest text that reads back as the same double.
 std::string num(double v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = toChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

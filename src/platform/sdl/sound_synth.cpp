@@ -21,7 +21,9 @@ Buffer makeBuffer(double seconds) {
 double timeOf(std::size_t i) { return static_cast<double>(i) / kRate; }
 
 // splitmix64: tiny, well mixed, and the same on every platform, unlike the
-// std distributions, so every build synthesises identical sounds.
+// std distributions. (The tones' sines and decays come from the C library:
+// another build's sounds may differ in a sample's last bit, which no rule
+// hears.)
 class Noise {
 public:
     explicit Noise(std::uint64_t seed) : state_(seed) {}

@@ -14,6 +14,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/rasterizer.h"
 #include "platform/headless/automation.h"
+#include "platform/portable/utf8_path.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/key_controls.h"
@@ -335,7 +336,7 @@ void presentInSoftware(WindowSession& sdl, Rasterizer& rasterizer, Stretcher& st
 int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     std::ofstream recordFile;
     if (!options.recordPath.empty()) {
-        recordFile.open(options.recordPath, std::ios::binary | std::ios::trunc);
+        recordFile.open(pathFromUtf8(options.recordPath), std::ios::binary | std::ios::trunc);
         if (!recordFile) {
             std::fprintf(stderr, "kavindor: cannot write the recording %s\n",
                          options.recordPath.c_str());

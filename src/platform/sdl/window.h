@@ -17,9 +17,9 @@ enum class RendererChoice { Software, Gpu };
 
 struct WindowOptions {
     std::optional<DisplaySize> display;  // the window's size; else the largest that fits
-    std::string fontPath;
+    std::string fontPath;                // UTF-8, as SDL takes it
     DesktopServiceSettings services;
-    std::string recordPath;              // where to write the session as a script; empty: nowhere
+    std::string recordPath;              // UTF-8: where to write the session as a script; empty: nowhere
     std::optional<std::uint64_t> seed;   // a recording's seed; else one at random
     RendererChoice renderer = RendererChoice::Software;
 };

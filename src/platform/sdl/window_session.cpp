@@ -7,6 +7,33 @@
 
 namespace kav {
 
+namespace {
+
+// The game takes no typed text, so X's input method need not parse the
+// locale's whole compose table (about 10 ms of start-up) while SDL starts.
+// Put back at once, so what the game launches keeps the user's; a compose
+// file the user chose is left alone. Only X has one.
+class NoComposeTable {
+public:
+#if defined(__unix__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+    NoComposeTable() : chosen_(std::getenv("XCOMPOSEFILE") != nullptr) {
+        if (!chosen_) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    }
+    ~NoComposeTable() {
+        if (!chosen_) unsetenv("XCOMPOSEFILE");
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    bool chosen_;
+#else
+    NoComposeTable() {}
+#endif
+};
+
+}  // namespace
+
 DisplaySize defaultWindowSize() {
     SDL_Rect usable{0, 0, 800, 1280};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {500, 800};
@@ -34,14 +61,11 @@ bool WindowSession::startVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // The game takes no typed text, so X's input method need not parse the
-    // locale's whole compose table (about 10 ms of start-up). Put back at
-    // once, so what the game launches keeps the user's; a compose file the
-    // user chose is left alone.
-    const bool composeChosen = std::getenv("XCOMPOSEFILE") != nullptr;
-    if (!composeChosen) setenv("XCOMPOSEFILE", "/dev/null", 1);
-    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
-    if (!composeChosen) unsetenv("XCOMPOSEFILE");
+    bool started;
+    {
+        const NoComposeTable quicker;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    }
     if (!started) {
         std::fprintf(stderr, "kavindor: cannot start video: %s\n", SDL_GetError());
         return false;
