@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Regenerates the screenshot gallery in docs/ through the automation mode.
 # Usage: tools/screenshots.sh [path/to/kavindor]
+# With KAV_GALLERY_COMMANDS=DIR set, the commands sent to the game are also
+# written to DIR: settings.ini as the run starts, then part1.txt and part2.txt
+# for its two runs of the game on that data directory (the second with the
+# 1500 m's live steering as it was sent), for comparing builds answer for answer.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${1:-$repo/build/kavindor}"
@@ -10,6 +14,13 @@ trap 'rm -rf "$data"' EXIT
 # Stored records for the events not yet played, so the records screen shows
 # every format; the 100 m record comes from the run below.
 printf '[Records]\nEvent2=65.5\nEvent3=8.95\nEvent4=3723004.6\n' > "$data/settings.ini"
+log1=/dev/null log2=/dev/null
+if [[ -n ${KAV_GALLERY_COMMANDS:-} ]]; then
+    mkdir -p "$KAV_GALLERY_COMMANDS"
+    cp "$data/settings.ini" "$KAV_GALLERY_COMMANDS/settings.ini"
+    log1="$KAV_GALLERY_COMMANDS/part1.txt" log2="$KAV_GALLERY_COMMANDS/part2.txt"
+    : > "$log1"; : > "$log2"
+fi
 
 # P1 feet at (260,1140)/(540,1140); P2 feet at (540,140)/(260,140).
 feet1() { for i in $(seq 1 "$1"); do
@@ -124,13 +135,13 @@ jump_tap() { echo "tap 400 640"; echo step; }
   echo "tap-on obj_BtnEvent3"; echo "step 2"
   full_power; jump_set; jump_tap; echo "step 49"; jump_tap; echo "step 21"; jump_tap; echo "step 20"
   echo "tap-on obj_E3PauseBtn"; echo step; echo "screenshot $out/longjump-1p-paused.png"
-} | "$bin" --headless --data-dir "$data"
+} | tee "$log1" | "$bin" --headless --data-dir "$data"
 
 # The 1500 m, played live: each frame the runners are looked at and
 # tools/steer-1500m.awk picks the arrow to tap, so this part talks to the game
 # instead of piping a fixed stream into it.
 coproc KAV { "$bin" --headless --data-dir "$data"; }
-send() { printf '%s\n' "$@" >&"${KAV[1]}"; }
+send() { printf '%s\n' "$@" >&"${KAV[1]}"; printf '%s\n' "$@" >> "$log2"; }
 ask() { send "$1"; IFS= read -r reply <&"${KAV[0]}"; }
 shot() { ask "screenshot $out/$1.png"; }
 field() { ask state; [[ $reply =~ \"$1\":(-?[0-9.]+) ]] && echo "${BASH_REMATCH[1]}"; }
