@@ -13,7 +13,6 @@ namespace kav {
 
 namespace {
 
-constexpr Point kPauseAt = kPauseButtonAt;
 constexpr Point kSliderAt{100, 1180};
 constexpr Point kSetAt{530, 1180};
 constexpr Point kBottomCentre{400, 1180};  // the tap catcher and Continue
@@ -195,7 +194,7 @@ void AttemptController::resetAttempt(int ended, int next) {
     world().cameras().inset.source = a.insetSource;
     s.input = 1;
     for (KindRef kind : a.removedAtReset[ended - 1]) world().destroyAll(kind);
-    world().create(a.pauseButton, kPauseAt.x, kPauseAt.y);
+    world().create(a.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     createAttemptControls(game(), a, next);
 }
 
@@ -240,7 +239,7 @@ void createAttemptScene(Game& g, const AttemptSetup& setup) {
 
     World& w = g.world();
     w.create(setup.controller, 0, 0);
-    w.create(setup.pauseButton, kPauseAt.x, kPauseAt.y);
+    w.create(setup.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     for (const Placed& p : setup.fixtures) w.create(p.kind, p.at.x, p.at.y);
     createAttemptControls(g, setup, 1);
 }

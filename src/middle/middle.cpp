@@ -27,7 +27,7 @@ struct MiddleKinds {
                {{360, 770}, {400, 800}},
                542,
                k.ref("obj_E4PauseBtn"),
-               {740, 60},
+               kPauseButtonAt,
                k.ref("obj_FootParent")},
           outer(k.ref("obj_1500mTrackOuter")),
           inner(k.ref("obj_1500mTrackInner")),
@@ -272,7 +272,7 @@ void createMiddle(Game& g, const MiddleKinds& k) {
     w.create(r.runner[0], r.start[0].x, r.start[0].y);
     w.create(k.finishMask, track::kFinishMaskAt.x, track::kFinishMaskAt.y);
     w.create(k.startMask, track::kStartMaskAt.x, track::kStartMaskAt.y);
-    w.create(r.pauseButton, 740, 60);
+    w.create(r.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     if (s.twoPlayers()) {
         w.create(r.runner[1], r.start[1].x, r.start[1].y);
         w.create(k.downP2, 400, 100);

@@ -158,7 +158,7 @@ void createDash(Game& g, const DashKinds& k) {
     w.create(r.runner[0], r.start[0].x, r.start[0].y);
     w.create(k.startLine, 124, 531);
     w.create(k.finishLine, 746, 531);
-    w.create(r.pauseButton, 740, 60);
+    w.create(r.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     if (s.twoPlayers()) {
         w.create(r.runner[1], r.start[1].x, r.start[1].y);
         w.create(k.rightFootP2, 320, 240);

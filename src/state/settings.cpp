@@ -123,12 +123,11 @@ bool parseFinite(std::string_view text, double& out) {
 }
 
 // Shortest text that reads back as the same double. Plain digits are easier
-// to read in the file than "1e+06", so fixed notation wins unless it gets long.
+// to read in the file than "1e+06", so fixed notation wins unless it runs
+// past 32 characters.
 std::string formatNumber(double value) {
-    char buf[32];
-    auto res = toChars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc()) res = toChars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    std::string fixed = shortestText(value, std::chars_format::fixed);
+    return fixed.size() <= 32 ? fixed : shortestText(value);
 }
 
 // ---- Editing the text --------------------------------------------------------

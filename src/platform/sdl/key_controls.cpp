@@ -80,26 +80,6 @@ SDL_Keycode canonical(SDL_Keycode key) { return key == SDLK_KP_ENTER ? SDLK_RETU
 
 }  // namespace
 
-const std::vector<KeyHelp>& keyHelp() {
-    static const std::vector<KeyHelp> help = {
-        {"1 / 2 / 3", "main menu: 1 Player, 2 Players, Records"},
-        {"1 - 4", "events menu: the four events in order"},
-        {"Arrows, Tab, Enter", "menus: choose a button, press it"},
-        {"Left / Right", "100 m: player 1's left / right foot"},
-        {"A / D", "100 m: player 2's left / right foot"},
-        {"Arrows", "1500 m: player 1 steers"},
-        {"W / A / S / D", "1500 m: player 2 steers to the screen's top, left, bottom, right"},
-        {"Left / Right", "discus, long jump: move the slider"},
-        {"Enter", "discus, long jump: Set, Continue"},
-        {"Space", "discus, long jump: start, release, stop, jump"},
-        {"Escape", "pause, resume; Menu on the results; back from a menu"},
-        {"Escape / Enter / Space", "close the leaderboards or the advert"},
-        {"M / R", "Menu, Restart"},
-        {"F11", "full screen"},
-    };
-    return help;
-}
-
 bool KeyControls::pressOn(SDL_Keycode key, const std::string& kind, int slide) {
     KindId k = world_.kinds().find(kind);
     if (k == kNoKind) return false;

@@ -25,13 +25,6 @@ public:
     virtual void lift(int point) = 0;
 };
 
-// One line of the key table, as the README and the help line show it.
-struct KeyHelp {
-    const char* keys;
-    const char* action;
-};
-const std::vector<KeyHelp>& keyHelp();
-
 // What may stand over the whole game (the services' own screens): while it
 // covers the game it takes every key, as it takes every tap, and the keys
 // that mean "back" or "OK" close it.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/portable/splitmix.h"
+
 namespace kav {
 
 namespace {
@@ -20,25 +22,19 @@ Buffer makeBuffer(double seconds) {
 
 double timeOf(std::size_t i) { return static_cast<double>(i) / kRate; }
 
-// splitmix64: tiny, well mixed, and the same on every platform, unlike the
-// std distributions. (The tones' sines and decays come from the C library:
-// another build's sounds may differ in a sample's last bit, which no rule
-// hears.)
+// The noise is the same on every platform. (The tones' sines and decays come
+// from the C library: another build's sounds may differ in a sample's last
+// bit, which no rule hears.)
 class Noise {
 public:
-    explicit Noise(std::uint64_t seed) : state_(seed) {}
+    explicit Noise(std::uint64_t seed) : draws_(seed) {}
     // Uniform in [-1, 1).
     double next() {
-        state_ += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+        return static_cast<double>(draws_.next() >> 11) * (2.0 / 9007199254740992.0) - 1.0;
     }
 
 private:
-    std::uint64_t state_;
+    SplitMix64 draws_;
 };
 
 // Topology-preserving state-variable filter: stays stable while its cutoff
