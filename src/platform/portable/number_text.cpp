@@ -176,16 +176,6 @@ private:
     int n_ = 0;
 };
 
-int leadingZeros(std::uint64_t v) {
-    int n = 0;
-    for (int step = 32; step > 0; step >>= 1)
-        if (!(v >> (64 - step))) {
-            n += step;
-            v <<= step;
-        }
-    return n;
-}
-
 // ---- Double to shortest digits -----------------------------------------------
 
 struct Decimal {
