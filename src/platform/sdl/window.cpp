@@ -13,7 +13,7 @@
 
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/rasterizer.h"
-#include "platform/headless/automation.h"
+#include "platform/views/json_views.h"
 #include "platform/portable/utf8_path.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
