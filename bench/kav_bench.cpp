@@ -598,7 +598,7 @@ int childWindow(double launch, int mode) {
         wo.renderer = RendererChoice::Gpu;
     std::filesystem::path data = dir.path();
     int rc = runWindow(wo, [&](Host& host) -> std::unique_ptr<GameInterface> {
-        return std::make_unique<TimedGame>(std::make_unique<Game>(host, data), launch, mode);
+        return std::make_unique<TimedGame>(newGame(host, data), launch, mode);
     });
     std::printf("peak-mb %.1f\n", ownPeakMb());
     return rc;

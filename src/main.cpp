@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "app/desktop_setup.h"
+#include "app/game_root.h"
 #include "build_settings.h"
 #include "platform/headless/command_reader.h"
 #include "platform/portable/utf8_path.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     }
 
     kav::GameMaker makeGame = [&data](kav::Host& host) {
-        return std::make_unique<kav::Game>(host, data);
+        return kav::newGame(host, data);
     };
 
     if (!headless) {

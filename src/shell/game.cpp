@@ -21,9 +21,6 @@ BuildSettings defaultBuildSettings() {
     return b;
 }
 
-Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings buildSettings)
-    : Game(host, dataDir, std::move(buildSettings), composeGame) {}
-
 Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings buildSettings,
            const Composer& compose)
     : build(std::move(buildSettings)),

@@ -30,15 +30,12 @@ struct GameParts {
     Kinds& kinds;
     std::vector<SceneDef>& scenes;
 };
+// Adds what the game is made of; the whole game's is the composition root's
+// (app/game_root.h), the one place that knows every event.
 using Composer = std::function<void(Game&, GameParts)>;
-// The whole game, defined by the composition root (src/app/), the one place
-// that knows every event.
-void composeGame(Game& g, GameParts parts);
 
 class Game : public GameInterface {
 public:
-    Game(Host& host, const std::filesystem::path& dataDir,
-         BuildSettings build = defaultBuildSettings());
     // Throws std::logic_error when anything composed names a kind or sprite
     // that does not exist, before any scene runs.
     Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build,

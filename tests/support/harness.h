@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/game_root.h"
 #include "platform/headless/automation.h"
 #include "shell/game.h"
 
@@ -57,7 +58,7 @@ class Harness {
 public:
     explicit Harness(const std::filesystem::path& dataDir, int w = 800, int h = 1280)
         : a(optionsFor(dataDir, w, h),
-            [dataDir](Host& host) { return std::make_unique<Game>(host, dataDir); }) {}
+            [dataDir](Host& host) { return newGame(host, dataDir); }) {}
 
     Game& game() { return static_cast<Game&>(a.game()); }
     GameState& s() { return game().state; }
