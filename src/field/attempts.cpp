@@ -191,7 +191,7 @@ void AttemptController::resetAttempt(int ended, int next) {
     s.eventstate = 0;
     a.resetEventFields(s);
     s.viewzoomed = 1;
-    world().cameras().inset.source = a.insetSource;
+    world().cameras().inset.source = a.event->inset->source;
     s.input = 1;
     for (KindRef kind : a.removedAtReset[ended - 1]) world().destroyAll(kind);
     world().create(a.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
@@ -210,11 +210,11 @@ void AttemptController::finalResults() {
         s.bestP2 = bestOf(s.attempt1P2, s.attempt2P2, s.attempt3P2);
         winning = s.bestP1 > s.bestP2 ? s.bestP1 : s.bestP2 > s.bestP1 ? s.bestP2 : -1;
     }
-    double& record = s.*(a.record);
+    double& record = s.*(a.event->record);
     if (winning != -1 && winning > record) {
         record = winning;
         s.newrecord = 1;
-        game().saveRecord(a.recordEvent, winning);
+        game().saveRecord(a.event->number, winning);
     }
     if (s.newrecord == 1) game().play("snd_NewRecord");
     world().destroyAll(a.pauseButton);

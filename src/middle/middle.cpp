@@ -347,14 +347,14 @@ void addMiddleKinds(Game* g, Kinds& kinds) {
 SceneDef middleScene(Game& g) {
     // Player 1's arrows mirror player 2's about the canvas centre: a direction
     // pad for the thumb at the bottom edge.
-    return {"rm_Event4",
+    return {eventInfo(4).scene,
             {{"obj_Event4GUI", 0, 0},
              {"obj_1500mUpBtnP1", 400, 1010},
              {"obj_1500mDownBtnP1", 400, 1180},
              {"obj_1500mLeftBtnP1", 224, 1088},
              {"obj_1500mRightBtnP1", 576, 1088}},
             [&g, k = MiddleKinds(g.world().kinds())] { createMiddle(g, k); },
-            false};
+            eventInfo(4).inset.has_value()};
 }
 
 }  // namespace kav

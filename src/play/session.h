@@ -98,8 +98,8 @@ public:
     }
     void enterEvent(int players, int event) {
         toEventsMenu(players);
-        tapOn("obj_BtnEvent" + std::to_string(event));
-        expectScene("rm_Event" + std::to_string(event));
+        tapOn(eventInfo(event).menuButton);
+        expectScene(eventInfo(event).scene);
     }
     int count(const std::string& kind) { return world().count(game().kind(kind)); }
     Entity* first(const std::string& kind) { return world().first(game().kind(kind)); }

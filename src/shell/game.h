@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/runtime/kinds.h"
 #include "platform/runtime/world.h"
+#include "state/event_table.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 
@@ -18,8 +19,9 @@ namespace kav {
 
 struct BuildSettings {
     std::string interstitialId, bannerId;
-    std::string leaderboards[4];  // 100 m, discus, long jump, 1500 m
+    std::string leaderboards[4];  // one an event, in the events' order
     std::string shareUrl, rateUrl, publisherNotice;
+    const std::string& leaderboard(const EventInfo& e) const { return leaderboards[e.number - 1]; }
 };
 BuildSettings defaultBuildSettings();
 

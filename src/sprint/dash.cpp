@@ -223,12 +223,12 @@ void addSprintKinds(Game* g, Kinds& kinds) {
 
 SceneDef dashScene(Game& g) {
     // P1's feet mirror P2's about the canvas centre: two thumbs, well apart.
-    return {"rm_Event1",
+    return {eventInfo(1).scene,
             {{"obj_Event1Gui", 0, 0},
              {"obj_LeftFootP1", 200, 1040},
              {"obj_RightFootP1", 480, 1040}},
             [&g, k = DashKinds(g.world().kinds())] { createDash(g, k); },
-            false};
+            eventInfo(1).inset.has_value()};
 }
 
 }  // namespace kav
