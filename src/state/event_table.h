@@ -101,6 +101,13 @@ inline constexpr EventInfo kEvents[4] = {
 
 // Event 1 to 4.
 constexpr const EventInfo& eventInfo(int number) { return kEvents[number - 1]; }
+static_assert(
+    [] {
+        for (int n = 1; n <= 4; ++n)
+            if (eventInfo(n).number != n) return false;
+        return true;
+    }(),
+    "each event's row stands at its number");
 
 // A record as its leaderboard keeps it: milliseconds, or centimetres.
 inline double leaderboardScore(const EventInfo& e, double record) {
