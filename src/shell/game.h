@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/runtime/kinds.h"
 #include "platform/runtime/world.h"
+#include "platform/sounds.h"
 #include "state/event_table.h"
 #include "state/game_state.h"
 #include "state/settings.h"
@@ -64,8 +65,8 @@ public:
     const ShellKinds& shellKinds() const { return shellKinds_; }
     SpriteId spriteId(const std::string& name) const;
     // Sounds play, and stop, only while the sound switch is on.
-    void play(const std::string& sound);
-    void stopSound(const std::string& sound);
+    void play(SoundName sound);
+    void stopSound(SoundName sound);
     // Stores nothing itself: the caller has already set the record field.
     void saveRecord(int event, double value);
     void saveSound();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "platform/portable/splitmix.h"
+#include "platform/sounds.h"
 
 namespace kav {
 
@@ -268,18 +270,16 @@ void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
 }  // namespace
 
 const std::vector<std::string>& soundNames() {
-    static const std::vector<std::string> names = {"snd_Gun",    "snd_Fault",  "snd_Win",
-                                                   "snd_NewRecord", "snd_Launch", "snd_Land"};
+    static const std::vector<std::string> names(kSoundNames.begin(), kSoundNames.end());
     return names;
 }
 
 Pcm synthesizeSound(std::string_view name) {
-    if (name == "snd_Gun") return gun();
-    if (name == "snd_Fault") return fault();
-    if (name == "snd_Win") return win();
-    if (name == "snd_NewRecord") return newRecord();
-    if (name == "snd_Launch") return launch();
-    if (name == "snd_Land") return land();
+    // One for each name of the table, in its order.
+    static Pcm (*const kMakers[])() = {gun, fault, win, newRecord, launch, land};
+    static_assert(std::size(kMakers) == kSoundNames.size());
+    for (std::size_t i = 0; i < kSoundNames.size(); ++i)
+        if (kSoundNames[i] == name) return kMakers[i]();
     return {};
 }
 
