@@ -7,7 +7,6 @@
 // box (leaving out what calls drawn after the text cover, which hides it there).
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,7 +118,9 @@ std::vector<std::string> lowContrast(Automation& a, Artist& artist, const std::s
         const int x1 = std::min({snap(r), snap(cam.port.left + cam.port.width), all.w});
         const int y0 = std::max({snap(t), snap(cam.port.top), 0});
         const int y1 = std::min({snap(b), snap(cam.port.top + cam.port.height), all.h});
-        const double textL = luminance(c.color.r, c.color.g, c.color.b);
+        // A text drawn see-through shows its colour blended over the art.
+        const double alpha = std::clamp(c.alpha, 0.0, 1.0);
+        auto over = [&](int text, int art) { return static_cast<int>(std::lround(alpha * text + (1 - alpha) * art)); };
         double worst = 1e9;
         int low = 0, seen = 0;
         for (int y = y0; y < y1; ++y)
@@ -128,7 +128,9 @@ std::vector<std::string> lowContrast(Automation& a, Artist& artist, const std::s
                 const std::uint8_t* p = under.at(x, y);
                 if (std::memcmp(p, all.at(x, y), 4) != 0) continue;  // covered by a later call
                 ++seen;
-                const double k = contrast(textL, luminance(p[0], p[1], p[2]));
+                const double k = contrast(
+                    luminance(over(c.color.r, p[0]), over(c.color.g, p[1]), over(c.color.b, p[2])),
+                    luminance(p[0], p[1], p[2]));
                 worst = std::min(worst, k);
                 low += k < 3;
             }
