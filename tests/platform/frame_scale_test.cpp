@@ -75,7 +75,7 @@ TEST(FrameScaler, FlatColourStaysExact) {
     }
 }
 
-// The fault the averaging mends: shrunk by picking pixels, a row or column of
+// What the averaging mends: shrunk by picking pixels, a row or column of
 // the pixel font one pixel thick could vanish outright. Averaged, every canvas
 // row and column lit alone still shows at no less than about a third of its
 // brightness (a display pixel covers 1.24 canvas pixels and a lit one may be
