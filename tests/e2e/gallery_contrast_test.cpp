@@ -1,10 +1,10 @@
 // Every text of every screen in the gallery stands out from the art behind it:
 // a contrast ratio of at least 3:1 by relative luminance. The gallery's own
-// command stream, as tools/screenshots.sh sends it, is recorded and played
-// again in-process; at each screenshot (the same frame to the byte) the frame
-// is drawn without its texts,
-// and each text's colour is held against every pixel of that art inside its
-// box (leaving out what calls drawn after the text cover, which hides it there).
+// command stream, as tools/screenshots.sh sends it (KAV_GALLERY_COMMANDS), is
+// played again in-process; at each screenshot (the same frame to the byte)
+// the frame is drawn without its texts, and each text's colour is held against
+// every pixel of that art inside its box, leaving out what calls drawn after
+// the text cover (it is hidden there).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -145,13 +145,6 @@ std::vector<std::string> lowContrast(Automation& a, Artist& artist, const std::s
     return found;
 }
 
-// The gallery's command streams, one per run of the executable, each with the
-// settings file its run started from.
-struct Stream {
-    std::string commands;
-    std::string settings;  // empty: none
-};
-
 std::string fileText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream text;
@@ -159,46 +152,40 @@ std::string fileText(const fs::path& p) {
     return text.str();
 }
 
-// The gallery written into dir/shots, and the streams that made it.
-std::vector<Stream> recordGallery(const TempDir& dir) {
-    const fs::path wrapper = dir.path() / "kavindor";
-    const fs::path streams = dir.path() / "streams";
-    fs::create_directories(streams);
-    {
-        std::ofstream w(wrapper);
-        w << "#!/bin/sh\n"
-             "n=$(ls " << quoted(streams.string()) << " | grep -c '^stream-')\n"
-             "prev=''; for a in \"$@\"; do [ \"$prev\" = --data-dir ] && data=$a; prev=$a; done\n"
-             "cp \"$data/settings.ini\" " << quoted(streams.string()) << "/settings-$n.ini 2>/dev/null\n"
-             "tee " << quoted(streams.string()) << "/stream-$n.txt | " << quoted(KAV_BINARY) << " \"$@\"\n";
-    }
-    fs::permissions(wrapper, fs::perms::owner_all);
-    const fs::path shots = dir.path() / "shots";
+// The gallery written into dir/shots; the commands it sent, for each of its
+// two runs of the game on one data directory, and the settings file the
+// first began with.
+struct Gallery {
+    std::string settings;
+    std::vector<std::string> runs;
+};
+
+Gallery recordGallery(const TempDir& dir) {
+    const fs::path commands = dir.path() / "commands", shots = dir.path() / "shots";
     fs::create_directories(shots);
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + quoted(KAV_SCREENSHOTS) + " " +
-                            quoted(wrapper.string()) + " " + quoted(shots.string()) + " >/dev/null 2>&1";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy KAV_GALLERY_COMMANDS=" + quoted(commands.string()) +
+                            " " + quoted(KAV_SCREENSHOTS) + " " + quoted(KAV_BINARY) + " " +
+                            quoted(shots.string()) + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::vector<Stream> out;
-    for (int n = 0; fs::exists(streams / ("stream-" + std::to_string(n) + ".txt")); ++n) {
-        const fs::path settings = streams / ("settings-" + std::to_string(n) + ".ini");
-        out.push_back({fileText(streams / ("stream-" + std::to_string(n) + ".txt")),
-                       fs::exists(settings) ? fileText(settings) : std::string()});
-    }
-    return out;
+    return {fileText(commands / "settings.ini"),
+            {fileText(commands / "part1.txt"), fileText(commands / "part2.txt")}};
 }
 
 TEST(GalleryContrast, EveryTextStandsOutFromTheArtBehindIt) {
     TempDir dir;
-    const std::vector<Stream> streams = recordGallery(dir);
-    ASSERT_EQ(streams.size(), 2u) << "the gallery runs the executable twice";
+    const Gallery gallery = recordGallery(dir);
+    ASSERT_FALSE(gallery.runs[0].empty());
+    ASSERT_FALSE(gallery.runs[1].empty());
     std::vector<std::string> found;
     int screens = 0;
-    for (std::size_t n = 0; n < streams.size(); ++n) {
-        TempDir data;
-        if (!streams[n].settings.empty()) data.write("settings.ini", streams[n].settings);
+    // Both runs on one data directory, as the gallery's: the second sees the
+    // records the first set.
+    TempDir data;
+    data.write("settings.ini", gallery.settings);
+    for (const std::string& run : gallery.runs) {
         Harness h(data.path());
         Artist artist(h.world());
-        std::istringstream in(streams[n].commands);
+        std::istringstream in(run);
         std::string pending;
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("screenshot ", 0) != 0) {
@@ -212,13 +199,16 @@ TEST(GalleryContrast, EveryTextStandsOutFromTheArtBehindIt) {
             ++screens;
             // The very frame the gallery shows, to the byte.
             const fs::path shot = line.substr(11);
-            const fs::path again = data.path() / "again.png";
+            const fs::path again = dir.path() / "again.png";
             Json answer;
             ASSERT_EQ(h.a.screenshot(again.string(), answer), "");
             ASSERT_EQ(fileText(again), fileText(shot)) << shot << " played again differs";
             const std::string screen = shot.stem().string();
             for (std::string& f : lowContrast(h.a, artist, screen)) found.push_back(std::move(f));
         }
+        std::istringstream rest(pending);
+        std::ostringstream answers;
+        runCommands(h.a, rest, answers);  // to its end, so that what it writes is written
     }
     EXPECT_GE(screens, 60);
     std::string report;
