@@ -74,7 +74,7 @@ int boardPixel(int px, int py) {
                                  double{kBoardRight + 1 - kBoardCorner});
     const double cy = std::clamp(py + 0.5, double{kBoardTop + kBoardCorner},
                                  double{kBoardBottom + 1 - kBoardCorner});
-    const double d = std::hypot(px + 0.5 - cx, py + 0.5 - cy);
+    const double d = maths::hypot(px + 0.5 - cx, py + 0.5 - cy);
     if (d > kBoardCorner) return 0;
     return d > kBoardCorner - 2 ? 1 : 2;
 }
