@@ -4,12 +4,12 @@
 
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
+#include "race/race_frame.h"
 #include "shell/game.h"
 #include "shell/pause.h"
 #include "sprint/dash_screen.h"
 #include "sprint/sprint.h"
 #include "sprint/sprint_art.h"
-#include "sprint/start_procedure.h"
 #include "state/player_fields.h"
 
 namespace kav {
@@ -25,7 +25,9 @@ struct DashKinds {
                123,
                k.ref("obj_E1PauseBtn"),
                {750, 140},
-               k.ref("obj_FootParent")},
+               {k.ref("obj_FootParent")},
+               &GameState::event1record,
+               1},
           startLine(k.ref("obj_StartLine")),
           finishLine(k.ref("obj_FinishLine")),
           leftFootP2(k.ref("obj_LeftFootP2")),
@@ -42,8 +44,8 @@ public:
     // The race clock, real milliseconds since the gun.
     void update() override {
         GameState& s = gs();
-        if ((s.eventstate == 4 || s.eventstate == 5) && s.gamepaused == 0 &&
-            !game().host().suspended())
+        if ((s.eventstate == RacePhase::kGo || s.eventstate == RacePhase::kRunning) &&
+            s.gamepaused == 0 && !game().host().suspended())
             s.racetime = static_cast<double>(game().host().millis()) - s.starttime;
     }
 };
@@ -61,7 +63,7 @@ public:
                 },
                 [] {});
         } else if (other.is(k_.finishLine)) {
-            finish();
+            finishRace(game(), k_.race, player_);
         }
     }
     void draw(Canvas& c) override {
@@ -70,25 +72,6 @@ public:
     }
 
 private:
-    void finish() {
-        GameState& s = gs();
-        PlayerFields me = playerFields(s, player_);
-        s.input = 0;
-        me.win = 1;
-        if (s.eventstate == 6) return;
-        s.eventstate = 6;
-        game().play("snd_Win");
-        world().destroyAll(k_.race.feet);
-        if (s.racetime < s.event1record) {
-            s.event1record = s.racetime;
-            me.newrecord = 1;
-            game().play("snd_NewRecord");
-            game().saveRecord(1, s.racetime);
-        }
-        if (Entity* c = world().first(k_.race.controller))
-            c->setTimer(RaceController::kEnd, 120);
-        world().destroyAll(k_.race.pauseButton);
-    }
     int player_;
     DashKinds k_;
 };
