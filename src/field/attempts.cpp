@@ -150,7 +150,7 @@ void AttemptController::timer(int n) {
             break;
         case kReady:
             world().create(a.tapCatcher, kBottomCentre.x, kBottomCentre.y);
-            s.eventstate = 1;
+            s.eventstate = AttemptPhase::kReady;
             break;
         case kInput:
             s.input = 1;
@@ -189,7 +189,7 @@ void AttemptController::nextAttempt() {
 void AttemptController::resetAttempt(int ended, int next) {
     GameState& s = gs();
     const AttemptSetup& a = setup();
-    s.eventstate = 0;
+    s.eventstate = AttemptPhase::kChoose;
     a.resetEventFields(s);
     s.viewzoomed = 1;
     world().cameras().inset.source = a.insetSource;
@@ -202,7 +202,7 @@ void AttemptController::resetAttempt(int ended, int next) {
 void AttemptController::finalResults() {
     GameState& s = gs();
     const AttemptSetup& a = setup();
-    s.eventstate = 4;
+    s.eventstate = AttemptPhase::kFinalResults;
     for (KindRef kind : a.removedAtResults) world().destroyAll(kind);
     s.bestP1 = bestOf(s.attempt1P1, s.attempt2P1, s.attempt3P1);
     // Only a strictly better best wins; equal bests are a tie and set no record.
@@ -224,7 +224,7 @@ void AttemptController::finalResults() {
 
 void createAttemptScene(Game& g, const AttemptSetup& setup) {
     GameState& s = g.state;
-    s.eventstate = 0;
+    s.eventstate = AttemptPhase::kChoose;
     s.playerturn = 1;
     s.input = 1;
     setup.resetEventFields(s);
@@ -246,7 +246,7 @@ void createAttemptScene(Game& g, const AttemptSetup& setup) {
 }
 
 void attemptOver(Game& g, const AttemptSetup& setup) {
-    g.state.eventstate = 3;
+    g.state.eventstate = AttemptPhase::kResult;
     if (Entity* c = controllerOf(g, setup)) c->setTimer(AttemptController::kShowContinue, 60);
 }
 

@@ -153,7 +153,7 @@ public:
                 thrower->setTimer(Thrower::kTurn, kTurnDelay);
                 thrower->setTimer(Thrower::kDrift, kTurnDelay);
             }
-            s.eventstate = 2;
+            s.eventstate = AttemptPhase::kRotating;
         } else if (s.discthrown == 0 && s.foulthrow == 0 && s.input == 1 && thrower) {
             s.discthrown = 1;
             double a = s.discusrotation;

@@ -253,7 +253,7 @@ public:
     void update() override {
         GameState& s = gs();
         panToPit(game(), x);
-        if (s.jumperlanded == 1 && s.eventstate < 3) {
+        if (s.jumperlanded == 1 && s.eventstate < AttemptPhase::kResult) {
             attemptOver(game(), k_->frame);
             if (x <= kShortestLanding && s.fouljump == 0) {
                 s.fouljump = 3;
