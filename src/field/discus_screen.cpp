@@ -42,7 +42,7 @@ public:
 
     void create() override { field_ = game().spriteId("spr_DiscusField"); }
 
-    void draw(Canvas& c) override { drawFieldScreen(c, gs(), field_, discus::kFieldAt, kLook); }
+    void draw(Canvas& c) const override { drawFieldScreen(c, gs(), field_, discus::kFieldAt, kLook); }
 
 private:
     SpriteId field_ = kNoSprite;

@@ -50,7 +50,7 @@ public:
 
     void create() override { track_ = game().spriteId("spr_LongJumpTrack"); }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         drawFieldScreen(c, gs(), track_, longjump::kTrackAt, kLook);
     }
 

@@ -134,7 +134,7 @@ public:
         }
     }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.sprite(sprite, world().sprites().wrapFrame(sprite, frame), x, y, 1, 1, direction());
     }
 
@@ -163,7 +163,7 @@ private:
     }
 
     bool clearAhead() const {
-        World& w = world();
+        const World& w = world();
         const double ax = x + dcos(direction()), ay = y - dsin(direction());
         return !w.wouldTouch(*this, ax, ay, k_.outer) && !w.wouldTouch(*this, ax, ay, k_.inner) &&
                !w.wouldTouch(*this, ax, ay, other());
@@ -206,7 +206,7 @@ public:
     void timer(int n) override {
         if (n == 0) pressed_ = 0;
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         if (pressed_ == 1) c.rect(x - 75, y - 75, x + 75, y + 75, lit_);
         Entity::draw(c);
     }
@@ -245,7 +245,7 @@ private:
 class TrackShape : public GameEntity {
 public:
     using GameEntity::GameEntity;
-    void draw(Canvas&) override {}
+    void draw(Canvas&) const override {}
 };
 
 void createMiddle(Game& g, const MiddleKinds& k) {

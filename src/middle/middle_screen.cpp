@@ -45,7 +45,7 @@ public:
 
     void create() override { surface_ = game().spriteId("spr_1500mTrackSurface"); }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         const GameState& s = gs();
         const bool two = s.twoPlayers();
         c.sprite(surface_, world().sprites().wrapFrame(surface_, frame), track::kAt.x,

@@ -66,7 +66,7 @@ public:
             finishRace(game(), k_.race, player_);
         }
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.triangle(x, y, x - 40, y - 30, x - 40, y + 30,
                    player_ == 1 ? colors::cyan : colors::magenta);
     }
@@ -94,7 +94,7 @@ public:
                     if (r->active()) r->x += kStepPixels;
         }
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         if (footLit(playerFields(gs(), player_).step, left_)) {
             auto [l, t] = topLeft();
             c.rect(l, t, l + 120, t + 200, player_ == 1 ? colors::cyan : colors::purple);
@@ -119,7 +119,7 @@ private:
 class Line : public GameEntity {
 public:
     using GameEntity::GameEntity;
-    void draw(Canvas&) override {}
+    void draw(Canvas&) const override {}
 };
 
 // The runner's shape is its drawn triangle, tip at the position.

@@ -37,7 +37,7 @@ class Event1Gui : public GameEntity {
 public:
     using GameEntity::GameEntity;
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         const GameState& s = gs();
         const bool two = s.twoPlayers();
         c.rect(0, 531, 800, 537, colors::white);

@@ -65,8 +65,10 @@ public:
     void touching(Entity& o) override { note("touching:" + static_cast<Probe&>(o).name()); }
     void sceneStart() override { note("sceneStart"); }
     void sceneEnd() override { note("sceneEnd"); }
-    void draw(Canvas& c) override {
-        note("draw");
+    // Game kinds only read while drawing; the probe logs, and lets a test act,
+    // in this stage as in every other.
+    void draw(Canvas& c) const override {
+        const_cast<Probe*>(this)->note("draw");
         Entity::draw(c);
     }
 
