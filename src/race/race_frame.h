@@ -14,14 +14,14 @@ namespace kav {
 
 // The phases of a race, as `eventstate` holds them.
 struct RacePhase {
-    static constexpr int kFalseStart = -1;  // dealt with: a restart or the end follows
+    static constexpr int kFalseStart = -1;  // being dealt with: a restart or the end follows
     static constexpr int kToMarks = 0;      // the runners go to their marks
     static constexpr int kSettling = 1;     // every runner is on its mark; Ready follows
     static constexpr int kReady = 2;
     static constexpr int kSet = 3;
-    static constexpr int kGo = 4;        // the gun has fired and "Go!" shows
+    static constexpr int kGo = 4;           // the gun has fired and "Go!" shows
     static constexpr int kRunning = 5;
-    static constexpr int kFinished = 6;  // a runner has finished; the result shows
+    static constexpr int kFinished = 6;     // a runner has finished; the result shows
 };
 
 // A race's kinds are taken at registration (see KindRef), so a race holds its
