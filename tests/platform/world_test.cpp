@@ -218,6 +218,29 @@ TEST_F(WorldTest, StagesRunInOrderAndEachStageInCreationOrder) {
                         "A.draw", "B.draw"}));
 }
 
+// A frame whose draw list nobody looks at runs every stage but the drawing and
+// leaves the last drawn list as it stood.
+TEST_F(WorldTest, AFrameWithoutDrawingRunsEveryOtherStageAndKeepsTheLastList) {
+    Meeting m(*this);
+    world.frame();
+    ASSERT_EQ(world.drawList().size(), 2u);
+    const double drawnAt = world.drawList()[0].v[0];
+    log.clear();
+    m.a.setTimer(1, 1);
+    releasePresses();
+    touch(0, 112, 100, true, true);  // on A, moved on by 10 px
+    world.frame(FrameDraw::Skipped);
+    EXPECT_EQ(of("A"), (Log{"early", "timer1", "tapped@112,100", "held@112,100",
+                            "tapAnywhere@112,100", "update", "touching:B"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "B.draw"), 0);
+    EXPECT_EQ(m.a.x, 120);
+    ASSERT_EQ(world.drawList().size(), 2u);
+    EXPECT_EQ(drawnAt, 110);
+    EXPECT_EQ(world.drawList()[0].v[0], drawnAt);
+    world.frame();
+    EXPECT_EQ(world.drawList()[0].v[0], 130);
+}
+
 TEST(WorldDestroy, DestroyedEntityGetsNothingMoreAndLeavesQueriesAtOnce) {
     const Log upToUpdate = {"early", "timer1", "timer4", "tapped@102,100", "held@102,100",
                             "tapAnywhere@102,100", "tapAnywhere@118,100", "update"};
