@@ -251,13 +251,13 @@ void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterf
     if (recorder)
         recorder->frame(host.lastFrameUs(), host.suspended(), host.services().signedIn(),
                         game.world().touches);
-    game.frame();
+    game.frame(FrameDraw::Drawn);
     host.suspension().frameRan();
 }
 
 // The services' overlays and the keys' focus in canvas coordinates, seen as the
 // main camera sees the canvas.
-void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
+void drawOverlays(const DesktopServices& services, const OverlayFrame& frame,
                   const std::optional<Box>& focus, DrawList& list) {
     list.clear();
     list.surfaceW = frame.fit.vw;
@@ -466,7 +466,10 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             DesktopServices& services = host.desktopServices();
             const std::optional<Box> focus = keys.focusBox();
             bool over = services.drawsAnything() || focus;
-            if (over) drawOverlays(services, overlayFrame, focus, overlayList);
+            if (over) {
+                drawOverlays(services, overlayFrame, focus, overlayList);
+                services.frameShown();
+            }
             if (sdl.canvas)
                 presentInSoftware(sdl, rasterizer, stretcher, world, fit,
                                   over ? &overlayList : nullptr, inputs);
