@@ -108,14 +108,7 @@ Json Automation::header() {
 Json Automation::state() { return stateJson(*game_, frames_, millis()); }
 
 std::string Automation::entities(const std::string& kind, Json& out) {
-    KindId k = kNoKind;
-    if (!kind.empty()) {
-        k = world().kinds().find(kind);
-        if (k == kNoKind) return "unknown kind '" + shown(kind) + "'";
-    }
-    out = header();
-    out["entities"] = entitiesJson(world(), k);
-    return "";
+    return entitiesJson(world(), frames_, kind, out);
 }
 
 Json Automation::draw() {

@@ -130,7 +130,12 @@ Json stateJson(GameInterface& game, std::uint64_t frames, std::uint64_t clockMs)
     return j;
 }
 
-Json entitiesJson(const World& w, KindId kind) {
+std::string entitiesJson(World& w, std::uint64_t frames, const std::string& name, Json& out) {
+    KindId kind = kNoKind;
+    if (!name.empty()) {
+        kind = w.kinds().find(name);
+        if (kind == kNoKind) return "unknown kind '" + shown(name) + "'";
+    }
     Json list = Json::array();
     for (const auto& ep : w.entities()) {
         const Entity& e = *ep;
@@ -162,7 +167,10 @@ Json entitiesJson(const World& w, KindId kind) {
         j["fields"] = f;
         list.push_back(std::move(j));
     }
-    return list;
+    out = Json();
+    out["frame"] = frames;
+    out["entities"] = std::move(list);
+    return "";
 }
 
 Json drawJson(const DrawList& list, const SpriteStore& sprites, TextMeasure& text) {

@@ -28,8 +28,10 @@ std::string shown(const std::string& word);
 // The frame, the scene, the clock and every state field.
 Json stateJson(GameInterface& game, std::uint64_t frames, std::uint64_t clockMs);
 
-// The live entities of a kind and its family (kNoKind: all), in creation order.
-Json entitiesJson(const World& world, KindId kind);
+// What `entities [KIND]` answers, into out: the frame and the live entities of
+// a kind and its family (an empty kind: all), in creation order. An error
+// message for a kind the game does not have, else empty.
+std::string entitiesJson(World& world, std::uint64_t frames, const std::string& kind, Json& out);
 
 // The frame's draw calls, each text measured as the rasteriser draws it.
 Json drawJson(const DrawList& list, const SpriteStore& sprites, TextMeasure& text);
