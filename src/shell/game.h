@@ -20,7 +20,7 @@ namespace kav {
 
 struct BuildSettings {
     std::string interstitialId, bannerId;
-    std::string leaderboards[4];  // one an event, in the events' order
+    std::string leaderboards[4];  // one for each event, in the events' order
     std::string shareUrl, rateUrl, publisherNotice;
     const std::string& leaderboard(const EventInfo& e) const { return leaderboards[e.number - 1]; }
 };

@@ -1,6 +1,6 @@
 // The four events, in the game's order, and all that the menus, the records
 // screen, the settings file, the leaderboards, the cameras and the events
-// themselves need to know of each: one row an event, read by all of them.
+// themselves need to know of each: one row for each event, read by all of them.
 #pragma once
 
 #include <limits>
