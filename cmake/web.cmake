@@ -30,3 +30,14 @@ target_link_options(kavindor_headless PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 configure_file(${KAV_FONT} ${CMAKE_BINARY_DIR}/headless/fonts/PressStart2P-Regular.ttf COPYONLY)
 configure_file(${KAV_FONT_LICENSE} ${CMAKE_BINARY_DIR}/headless/fonts/LICENSE-PressStart2P.txt COPYONLY)
+
+# The site: the page and its loader, the game, the manifest, the service
+# worker and the icons, stamped with the build's identity (tools/web/make-site.mjs).
+file(GLOB KAV_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/build.txt
+  COMMAND ${KAV_NODE} ${CMAKE_SOURCE_DIR}/tools/web/make-site.mjs ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site
+  DEPENDS kavindor ${KAV_WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/tools/web/make-site.mjs
+    ${CMAKE_SOURCE_DIR}/assets/desktop/kavindor.svg
+  COMMENT "Making the web site in ${CMAKE_BINARY_DIR}/site"
+  VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/build.txt)

@@ -5,10 +5,12 @@
 # written to DIR: settings.ini as the run starts, then part1.txt and part2.txt
 # for its two runs of the game on that data directory (the second with the
 # 1500 m's live steering as it was sent), for comparing builds answer for answer.
+# KAV_GALLERY_OUT=DIR writes the pictures to DIR instead of docs/.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${1:-$repo/build/kavindor}"
-out="$repo/docs"
+out="${KAV_GALLERY_OUT:-$repo/docs}"
+mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 # Stored records for the events not yet played, so the records screen shows

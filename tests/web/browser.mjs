@@ -68,3 +68,45 @@ export async function frames(page, n) {
   const start = await page.evaluate(() => window.kavindor.state().frame);
   await page.waitForFunction((f) => window.kavindor.state().frame >= f, { polling: 'raf', timeout: 60000 }, start + n);
 }
+
+// Where a canvas point is on the page, in CSS pixels: the picture is fitted
+// whole into the viewport, centred.
+export async function pagePoint(page, x, y) {
+  return page.evaluate(([cx, cy]) => {
+    const r = window.kavindor.canvas.getBoundingClientRect();
+    const k = Math.min(r.width / 800, r.height / 1280);
+    return [r.left + (r.width - 800 * k) / 2 + cx * k, r.top + (r.height - 1280 * k) / 2 + cy * k];
+  }, [x, y]);
+}
+
+// Touches through the DevTools protocol: each call is one touch event, with
+// every finger listed that is down after it.
+export class Fingers {
+  constructor(page, cdp) { this.page = page; this.cdp = cdp; }
+  static async of(page) { return new Fingers(page, await page.createCDPSession()); }
+  async down(points) {  // [[x, y], ...] in canvas coordinates
+    const touchPoints = [];
+    for (let i = 0; i < points.length; ++i) {
+      const [x, y] = await pagePoint(this.page, points[i][0], points[i][1]);
+      touchPoints.push({ x, y, id: i + 1, radiusX: 4, radiusY: 4, force: 1 });
+    }
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+  }
+  async up() { await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }); }
+  // Down for `hold` frames, then up, then `after` frames.
+  async tap(points, hold = 1, after = 1) {
+    await this.down(points);
+    await frames(this.page, hold);
+    await this.up();
+    await frames(this.page, after);
+  }
+  // A tap at the centre of the first live entity of a kind.
+  async tapOn(kind, hold = 1, after = 1) {
+    const found = await this.page.evaluate((k) => window.kavindor.entities(k), kind);
+    const e = found && found.entities.find((x) => x.bbox);
+    if (!e) throw new Error(`no ${kind} to tap`);
+    await this.tap([[(e.bbox[0] + e.bbox[2]) / 2, (e.bbox[1] + e.bbox[3]) / 2]], hold, after);
+  }
+}
+
+export const state = (page) => page.evaluate(() => window.kavindor.state());

@@ -67,6 +67,9 @@
     });
   };
 
+  // Whether a save is still on its way to IndexedDB.
+  Object.defineProperty(api, 'saving', { get: function () { return flushing || again; }, configurable: true });
+
   // The frame as it is in memory: RGBA bytes, rows packed.
   page.put = function (ptr, w, h) {
     var canvas = Module.canvas;
