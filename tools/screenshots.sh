@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Regenerates the screenshot gallery in docs/ through the automation mode.
-# Usage: tools/screenshots.sh [path/to/kavindor]
+# Usage: tools/screenshots.sh [path/to/kavindor [output directory]]
 # With KAV_GALLERY_COMMANDS=DIR set, the commands sent to the game are also
 # written to DIR: settings.ini as the run starts, then part1.txt and part2.txt
 # for its two runs of the game on that data directory (the second with the
 # 1500 m's live steering as it was sent), for comparing builds answer for answer.
-# KAV_GALLERY_OUT=DIR writes the pictures to DIR instead of docs/.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${1:-$repo/build/kavindor}"
-out="${KAV_GALLERY_OUT:-$repo/docs}"
-mkdir -p "$out"
+out="${2:-$repo/docs}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 # Stored records for the events not yet played, so the records screen shows

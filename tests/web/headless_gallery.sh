@@ -17,10 +17,10 @@ for tool in node compare; do
     command -v "$tool" > /dev/null || { echo "headless_gallery: no $tool, skipped"; exit 77; }
 done
 [[ -f $web ]] || { echo "headless_gallery: no $web (build the web version), skipped"; exit 77; }
-rm -rf "$work" && mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work/gallery"
 
-KAV_GALLERY_OUT="$work/gallery" KAV_GALLERY_COMMANDS="$work/commands" \
-    "$repo/tools/screenshots.sh" "$desktop" > "$work/gallery.log" 2>&1 \
+KAV_GALLERY_COMMANDS="$work/commands" \
+    "$repo/tools/screenshots.sh" "$desktop" "$work/gallery" > "$work/gallery.log" 2>&1 \
     || { echo "the gallery run failed:"; tail -20 "$work/gallery.log"; exit 1; }
 
 # Screenshots into the run's own folder, by relative path (the answers name
