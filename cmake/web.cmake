@@ -28,6 +28,8 @@ set_target_properties(kavindor_headless PROPERTIES OUTPUT_NAME kavindor
 target_link_options(kavindor_headless PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+# A script, whatever package.json a folder above it says.
+file(WRITE ${CMAKE_BINARY_DIR}/headless/package.json "{ \"type\": \"commonjs\" }\n")
 configure_file(${KAV_FONT} ${CMAKE_BINARY_DIR}/headless/fonts/PressStart2P-Regular.ttf COPYONLY)
 configure_file(${KAV_FONT_LICENSE} ${CMAKE_BINARY_DIR}/headless/fonts/LICENSE-PressStart2P.txt COPYONLY)
 

@@ -40,15 +40,20 @@
   }
 
   // Offline after one visit. A build waiting to take over from the running
-  // one does so before this page loads anything of its own.
+  // one does so before this page loads anything of its own; the worker is
+  // registered (and a new build looked for) once the game is up, so that it
+  // never competes with the game's own downloads.
   var sw = 'serviceWorker' in navigator && location.protocol !== 'file:' ? navigator.serviceWorker : null;
   if (sw) {
-    sw.register('sw.js').then(function (reg) {
-      if (reg.waiting && sw.controller && !api.started) {
+    sw.getRegistration().then(function (reg) {
+      if (reg && reg.waiting && sw.controller && !api.started) {
         sw.addEventListener('controllerchange', function () { location.reload(); });
         reg.waiting.postMessage('take-over');
       }
-    }).catch(function () { /* no offline play, the game still runs */ });
+    }).catch(function () {});
+    api.ready.then(function () {
+      sw.register('sw.js').catch(function () { /* no offline play; the game still runs */ });
+    });
   }
 
   full.addEventListener('click', function () { if (api.toggleFullScreen) api.toggleFullScreen(); });

@@ -4,12 +4,31 @@
 // so a page never mixes the files of two builds.
 'use strict';
 var BUILD = '@BUILD@';
-var FILES = '@FILES@';
+var FILES = '@FILES@';  // [address, SHA-256 of its content]
 var CACHE = 'kavindor-' + BUILD;
+
+// Each file is checked against the build's own list of hashes, so a server
+// that has moved on to another build fails the install instead of mixing.
+function hex(buffer) {
+  return Array.prototype.map.call(new Uint8Array(buffer), function (b) {
+    return (b < 16 ? '0' : '') + b.toString(16);
+  }).join('');
+}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
+    return Promise.all(FILES.map(function (entry) {
+      // Revalidated, not fetched again: the page has just downloaded them.
+      return fetch(new Request(entry[0], { cache: 'no-cache' })).then(function (response) {
+        if (!response.ok) throw new Error(entry[0] + ': ' + response.status);
+        return response.clone().arrayBuffer().then(function (body) {
+          return crypto.subtle.digest('SHA-256', body);
+        }).then(function (digest) {
+          if (hex(digest) !== entry[1]) throw new Error(entry[0] + ' is not of build ' + BUILD);
+          return cache.put(entry[0], response);
+        });
+      });
+    }));
   }));
 });
 

@@ -66,7 +66,9 @@ const stamp = (template, values) => {
   fs.writeFileSync(path.join(next, template), text);
 };
 stamp('boot.js', { '@BUILD@': id, "'@SIZES@'": JSON.stringify(sizes) });
-stamp('sw.js', { '@BUILD@': id, "'@FILES@'": JSON.stringify(['./', 'boot.js', ...files]) });
+const sha = (f) => createHash('sha256').update(fs.readFileSync(path.join(next, f))).digest('hex');
+const listed = [['./', sha('index.html')], ['boot.js', sha('boot.js')], ...files.map((f) => [f, sha(f)])];
+stamp('sw.js', { '@BUILD@': id, "'@FILES@'": JSON.stringify(listed) });
 fs.writeFileSync(path.join(next, 'build.txt'), `${id}\n`);
 
 for (const f of [...files, 'boot.js', 'sw.js']) {

@@ -36,7 +36,7 @@ function find(roots, urlPath) {
   return null;
 }
 
-function handler(roots) {
+function handler(roots, counts) {
   return (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -67,6 +67,7 @@ function handler(roots) {
       return;
     }
     headers['Content-Length'] = st.size;
+    counts.bytes += st.size;
     res.writeHead(200, headers);
     if (req.method === 'HEAD') { res.end(); return; }
     fs.createReadStream(body).pipe(res);
@@ -75,9 +76,12 @@ function handler(roots) {
 
 // Serves the roots (the first that has a path wins); resolves to the server
 // once it listens. port 0: any free port (server.address().port).
+// server.sent.bytes counts the bodies sent.
 export function serve({ roots, port = 8000, host = '127.0.0.1' }) {
   const abs = roots.map((r) => path.resolve(r));
-  const server = http.createServer(handler(abs));
+  const counts = { bytes: 0 };
+  const server = http.createServer(handler(abs, counts));
+  server.sent = counts;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => resolve(server));

@@ -77,7 +77,7 @@
       canvas.width = w;
       canvas.height = h;
     }
-    if (!page.ctx || page.ctx.canvas !== canvas) page.ctx = canvas.getContext('2d', { alpha: false });
+    if (!page.ctx || page.ctx.canvas !== canvas) page.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
     page.ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h), 0, 0);
   };
 
