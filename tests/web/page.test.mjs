@@ -148,6 +148,19 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       assert.equal((await state(page)).state.event1record, finished.event1record, 'after a restart');
       assert.deepEqual(problems, []);
     });
+
+    await t.test('without the browser\'s storage the game plays on and says so', async () => {
+      const bare = await browser.newPage();
+      await bare.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+      await bare.goto(url, { waitUntil: 'load' });
+      await bare.waitForFunction(() => !!(window.kavindor && window.kavindor.ready));
+      await bare.evaluate(() => window.kavindor.ready);
+      assert.equal(await bare.evaluate(() => window.kavindor.storage), 'session');
+      const note = await bare.evaluate(() => { const n = document.getElementById('note'); return n.hidden ? '' : n.textContent; });
+      assert.match(note, /this visit only/);
+      await frames(bare, 10);
+      await bare.close();
+    });
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();

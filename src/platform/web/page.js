@@ -40,6 +40,13 @@
     }
     addRunDependency('kavindor-storage');
     var refused = 'Records are kept for this visit only: this browser keeps no storage for the page.';
+    // IDBFS aborts the whole module on a browser without IndexedDB: asked first.
+    var idb = null;
+    try { idb = window.indexedDB || null; } catch (e) { idb = null; }
+    if (!idb) {
+      done('session', refused);
+      return;
+    }
     try {
       FS.mount(IDBFS, {}, DATA_DIR);
       FS.syncfs(true, function (err) { if (err) done('session', refused); else done('persistent'); });
