@@ -499,7 +499,7 @@ public:
     void forEachStateField(const std::function<void(const StateField&)>& f) const override {
         g_->forEachStateField(f);
     }
-    void frame() override {
+    void frame(FrameDraw draw) override {
         ++frames_;
         if (frames_ == 2) {
             // The first frame has been presented when the second begins.
@@ -507,7 +507,7 @@ public:
             if (mode_ == 0) quit();
         }
         if (mode_ != 0) script();
-        g_->frame();
+        g_->frame(draw);
     }
 
 private:

@@ -262,13 +262,13 @@ void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterf
     if (recorder)
         recorder->frame(host.lastFrameUs(), host.suspended(), host.services().signedIn(),
                         game.world().touches);
-    game.frame();
+    game.frame(FrameDraw::Drawn);
     host.suspension().frameRan();
 }
 
 // The services' overlays and the keys' focus in canvas coordinates, seen as the
 // main camera sees the canvas.
-void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
+void drawOverlays(const DesktopServices& services, const OverlayFrame& frame,
                   const std::optional<Box>& focus, DrawList& list) {
     list.clear();
     list.surfaceW = frame.fit.vw;
@@ -533,7 +533,10 @@ WindowLoop::Tick WindowLoop::tick() {
         DesktopServices& services = host.desktopServices();
         const std::optional<Box> focus = p.keys->focusBox();
         const bool over = services.drawsAnything() || focus;
-        if (over) drawOverlays(services, p.overlayFrame, focus, p.overlayList);
+        if (over) {
+            drawOverlays(services, p.overlayFrame, focus, p.overlayList);
+            services.frameShown();
+        }
         const DrawList* overlays = over ? &p.overlayList : nullptr;
         const World& world = p.game->world();
         if (p.options.embedding)
