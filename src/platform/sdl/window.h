@@ -2,8 +2,6 @@
 // device, the real clock.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +10,8 @@
 
 #include "platform/game_interface.h"
 #include "platform/sdl/desktop_services.h"
+
+struct SDL_Surface;
 
 namespace kav {
 
