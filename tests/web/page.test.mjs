@@ -95,7 +95,13 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       await fingers.tap([[400, 420]]);  // 100 m
       await untilState(page, () => window.kavindor.state().scene === 'rm_Event1');
       const feet = [[[260, 1140], [540, 140]], [[540, 1140], [260, 140]]];
-      for (let i = 0; i < 5; ++i) await fingers.tap(feet[i % 2]);
+      // To the marks (five steps), and not a step more: that would be a false start.
+      for (let i = 0; i < 20; ++i) {
+        const s = (await state(page)).state;
+        const waiting = feet[i % 2].filter((_, p) => !(p ? s.readyP2 : s.readyP1));
+        if (!waiting.length) break;
+        await fingers.tap(waiting);
+      }
       await untilState(page, () => window.kavindor.state().state.eventstate >= 4);
       const where = async () => (await page.evaluate(() => [window.kavindor.entities('obj_RunnerP1'),
         window.kavindor.entities('obj_RunnerP2')])).map((r) => [r.entities[0].x, r.entities[0].y]);
@@ -107,7 +113,8 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
 
       const other = await browser.newPage();
       await other.bringToFront();
-      await page.waitForFunction(() => document.hidden, { timeout: 10000 });
+      // (A hidden page gets no animation frames: polled by the clock.)
+      await page.waitForFunction(() => document.hidden, { polling: 50, timeout: 10000 });
       const hidden = await state(page);
       assert.equal(hidden.state.gamepaused, 1);
       await new Promise((r) => setTimeout(r, 300));
@@ -129,7 +136,7 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       await fingers.tap([[400, 420]]);  // 100 m
       await untilState(page, () => window.kavindor.state().scene === 'rm_Event1');
       const feet = [[[260, 1140]], [[540, 1140]]];
-      for (let i = 0; i < 5; ++i) await fingers.tap(feet[i % 2]);
+      for (let i = 0; i < 20 && !(await state(page)).state.readyP1; ++i) await fingers.tap(feet[i % 2]);
       await untilState(page, () => window.kavindor.state().state.eventstate >= 4);
       for (let i = 0; i < 400 && (await state(page)).state.eventstate !== 6; ++i) await fingers.tap(feet[i % 2]);
       const finished = (await state(page)).state;
