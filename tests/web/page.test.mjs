@@ -2,7 +2,8 @@
 // loads into the main menu, showing the automation's screenshot pixel for
 // pixel; touches choose and run; a finger arrives once; two fingers run two
 // players; a hidden page pauses the race; a record outlives a reload and a
-// browser restart on the same profile.
+// browser restart on the same profile; the page starts offline after a visit;
+// without IndexedDB the game plays on and says so.
 //   node --test tests/web/page.test.mjs
 // KAV_WEB_SITE names the site (build-web/site), KAV_REFERENCE the automation
 // program for the reference screenshot (build/kavindor; else the web's own
@@ -129,7 +130,7 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       await untilState(page, () => window.kavindor.state().scene === 'rm_MainMenu');
     });
 
-    await t.test('taps choose 1 Player and the 100 m; its record outlives a reload and a restart', async () => {
+    await t.test('taps choose 1 Player and the 100 m; its record outlives a reload, a restart and the network', async () => {
       await fingers.tap([[400, 560]]);  // 1 Player
       await untilState(page, () => window.kavindor.state().scene === 'rm_EventsMenu');
       assert.equal((await state(page)).state.players, 1);
@@ -154,6 +155,15 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       ({ page, problems } = await openGame(browser, url));
       assert.equal((await state(page)).state.event1record, finished.event1record, 'after a restart');
       assert.deepEqual(problems, []);
+
+      // Once its service worker is in charge the page starts with no network.
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { polling: 50, timeout: 30000 });
+      await page.setOfflineMode(true);
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => !!(window.kavindor && window.kavindor.ready), { timeout: 60000 });
+      await page.evaluate(() => window.kavindor.ready);
+      assert.equal((await state(page)).state.event1record, finished.event1record, 'offline');
+      await page.setOfflineMode(false);
     });
 
     await t.test('without the browser\'s storage the game plays on and says so', async () => {
