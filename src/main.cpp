@@ -19,6 +19,9 @@
 #include "platform/portable/utf8_path.h"
 #include "platform/sdl/window.h"
 #include "shell/game.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -35,6 +38,9 @@ fs::path findFont() {
         base = kav::pathFromUtf8(p);
         SDL_free(p);
     }
+#ifdef __EMSCRIPTEN__
+    if (const std::string dir = kav::web::scriptDirectory(); !dir.empty()) base = kav::pathFromUtf8(dir);
+#endif
     for (const fs::path& candidate :
          {base / "fonts" / kFontFile, base / ".." / "share" / "kavindor" / "fonts" / kFontFile})
         if (fs::exists(candidate)) return candidate;
@@ -129,11 +135,19 @@ int main(int argc, char** argv) {
     };
 
     if (!headless) {
-        kav::WindowOptions window{size, kav::pathToUtf8(font),
-                                  kav::desktopServiceSettings(kav::defaultBuildSettings(), data),
-                                  record, std::nullopt, *rendererChoice};
+        kav::WindowOptions window;
+        window.display = size;
+        window.fontPath = kav::pathToUtf8(font);
+        window.services = kav::desktopServiceSettings(kav::defaultBuildSettings(), data);
+        window.recordPath = record;
+        window.renderer = *rendererChoice;
         if (seedOption->count()) window.seed = seed;
+#ifdef __EMSCRIPTEN__
+        // The page runs the loop: this returns at once.
+        return kav::web::runInPage(window, makeGame);
+#else
         return kav::runWindow(window, makeGame);
+#endif
     }
     if (!record.empty()) return fail("--record is for the window; automation scripts are their own record");
 

@@ -431,6 +431,29 @@ TEST(FontCache, ComposedNumbersMatchTheFacesRender) {
     SDL_FreeSurface(s);
 }
 
+// Every build lays a text out one glyph per letter: where a shaping SDL_ttf
+// would join f and i (or l) into one ligature glyph, the text is as wide as
+// its letters, and drawn as the unjoined pieces side by side.
+TEST(FontCache, LettersAreNeverJoinedIntoLigatures) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    FontCache& f = fonts();
+    int letter = 0, h = 0;
+    f.measure(Font::J18, "D", letter, h);
+    for (const char* text : {"You Have Been Disqualified", "fl", "ffi", "fifl"}) {
+        int w = 0;
+        f.measure(Font::J18, text, w, h);
+        EXPECT_EQ(w, letter * static_cast<int>(std::strlen(text))) << text;
+        TextTexture t = f.texture(r, Font::J18, text);
+        ASSERT_NE(t.texture, nullptr) << text;
+        EXPECT_EQ(t.w, w) << text;
+    }
+    f.releaseTextures(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+
 TEST(FontCache, MissingFaceThrowsNamingTheFile) {
     try {
         FontCache f("/nonexistent/face.ttf");

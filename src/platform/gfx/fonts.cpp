@@ -3,8 +3,82 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace kav {
+
+namespace {
+
+// One glyph per letter on every build: a shaping SDL_ttf (the desktop's,
+// with HarfBuzz) joins "fi" and "fl" into the face's ligatures, the web's and
+// Windows' do not. A text is sized and drawn in pieces split there, which for
+// this fixed-advance face is what an unshaped whole-text render gives.
+bool joinsAt(std::string_view t, std::size_t k) {
+    return k > 0 && k < t.size() && t[k - 1] == 'f' && (t[k] == 'i' || t[k] == 'l');
+}
+
+template <typename Piece>
+void forEachPiece(std::string_view t, Piece&& piece) {
+    std::size_t from = 0;
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (joinsAt(t, k)) {
+            piece(std::string(t.substr(from, k - from)));
+            from = k;
+        }
+    piece(std::string(t.substr(from)));
+}
+
+bool hasJoin(std::string_view t) {
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (joinsAt(t, k)) return true;
+    return false;
+}
+
+int sizeUnjoined(TTF_Font* font, const char* text, int* w, int* h) {
+    if (!hasJoin(text)) return TTF_SizeUTF8(font, text, w, h);
+    int total = 0, tall = 0, status = 0;
+    forEachPiece(text, [&](const std::string& piece) {
+        int pw = 0, ph = 0;
+        if (TTF_SizeUTF8(font, piece.c_str(), &pw, &ph) != 0) status = -1;
+        total += pw;
+        tall = std::max(tall, ph);
+    });
+    *w = total;
+    *h = tall;
+    return status;
+}
+
+SDL_Surface* renderUnjoined(TTF_Font* font, const std::string& text, SDL_Color color) {
+    if (!hasJoin(text)) return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    std::vector<SDL_Surface*> pieces;
+    int w = 0, h = 0;
+    bool ok = true;
+    forEachPiece(text, [&](const std::string& piece) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.c_str(), color);
+        if (!s) ok = false;
+        else {
+            w += s->w;
+            h = std::max(h, s->h);
+            pieces.push_back(s);
+        }
+    });
+    SDL_Surface* out = ok ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pieces.front()->format->format)
+                          : nullptr;
+    int x = 0;
+    for (SDL_Surface* s : pieces) {
+        if (out) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, 0, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, out, &at);
+        }
+        x += s->w;
+        SDL_FreeSurface(s);
+    }
+    return out;
+}
+
+}  // namespace
 
 int FontCache::pixelSize(Font f) {
     // The face is drawn on an 8-px grid: whole multiples of 8 keep every glyph
@@ -103,7 +177,7 @@ void FontCache::measure(Font f, std::string_view text, int& w, int& h) {
         h = it->second.second;
         return;
     }
-    if (TTF_SizeUTF8(fonts_[static_cast<int>(f)], scratch_.c_str() + 1, &w, &h) != 0) w = h = 0;
+    if (sizeUnjoined(fonts_[static_cast<int>(f)], scratch_.c_str() + 1, &w, &h) != 0) w = h = 0;
     // Layout measures strings that change every frame (clocks, distances).
     if (sizes_.size() >= kMeasureLimit) sizes_.clear();
     sizes_.emplace(scratch_, std::make_pair(w, h));
@@ -188,8 +262,7 @@ TextTexture FontCache::texture(SDL_Renderer* r, Font f, const std::string& text)
         return it->second->tex;
     }
 
-    SDL_Surface* s =
-        TTF_RenderUTF8_Blended(fonts_[static_cast<int>(f)], text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = renderUnjoined(fonts_[static_cast<int>(f)], text, SDL_Color{255, 255, 255, 255});
     if (!s) return {};
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     TextTexture tex{t, s->w, s->h};
