@@ -139,6 +139,8 @@ Entity& World::create(KindId kind, double x, double y) {
     e->sprite = info.sprite;
     e->layer = info.traits.layer;
     e->stride_ = info.traits.stride;
+    e->hasEarlyUpdate_ = info.handlers.earlyUpdate;
+    e->hasUpdate_ = info.handlers.update;
     Entity& ref = *e;
     entities_.push_back(std::move(e));
     ++listGen_;
@@ -201,6 +203,7 @@ void World::sweep() {
 // nothing more and is invisible to every query from the moment of removal.
 void World::frame(FrameDraw draw) {
     ++frames_;
+    anyPressed_ = std::any_of(touches.begin(), touches.end(), [](const TouchPoint& t) { return t.pressed; });
     for (const auto& e : entities_)
         if (takesPart(*e)) e->xprevious = e->x, e->yprevious = e->y;
     stageEarly();
@@ -217,7 +220,7 @@ void World::frame(FrameDraw draw) {
 void World::stageEarly() {
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
-        if (takesPart(e)) e.earlyUpdate();
+        if (e.hasEarlyUpdate_ && takesPart(e)) e.earlyUpdate();
     }
     sweep();
 }
@@ -299,7 +302,7 @@ void World::stageUpdate() {
             e.y += dy;
             if (e.seqPos_ >= e.seq_->moves.size()) e.seq_ = nullptr;
         }
-        e.update();
+        if (e.hasUpdate_) e.update();
     }
     sweep();
 }
@@ -309,23 +312,26 @@ void World::stageMotion() {
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
-        if (e.friction != 0 && e.speed != 0) {
-            if (e.speed > 0)
-                e.speed = std::max(0.0, e.speed - e.friction);
-            else
-                e.speed = std::min(0.0, e.speed + e.friction);
-        }
-        if (e.gravity != 0) {
-            double hs = e.speed * dcos(e.direction_);
-            double vs = -e.speed * dsin(e.direction_) + e.gravity;
-            e.speed = maths::hypot(hs, vs);
-            if (e.speed != 0) e.direction_ = wrapDegrees(maths::atan2Deg(-vs, hs));
-        }
-        if (e.stride_ > 0 && std::fabs(e.speed) > e.stride_) {
-            moveInStrides(e);
-        } else if (e.speed != 0) {
-            e.x += e.speed * dcos(e.direction_);
-            e.y -= e.speed * dsin(e.direction_);
+        // Friction, gravity and the move all need one of the two.
+        if (e.speed != 0 || e.gravity != 0) {
+            if (e.friction != 0 && e.speed != 0) {
+                if (e.speed > 0)
+                    e.speed = std::max(0.0, e.speed - e.friction);
+                else
+                    e.speed = std::min(0.0, e.speed + e.friction);
+            }
+            if (e.gravity != 0) {
+                double hs = e.speed * dcos(e.direction_);
+                double vs = -e.speed * dsin(e.direction_) + e.gravity;
+                e.speed = maths::hypot(hs, vs);
+                if (e.speed != 0) e.direction_ = wrapDegrees(maths::atan2Deg(-vs, hs));
+            }
+            if (e.stride_ > 0 && std::fabs(e.speed) > e.stride_) {
+                moveInStrides(e);
+            } else if (e.speed != 0) {
+                e.x += e.speed * dcos(e.direction_);
+                e.y -= e.speed * dsin(e.direction_);
+            }
         }
         e.frame += e.frameSpeed;
     }
@@ -380,7 +386,8 @@ void World::stageTouching() {
     const std::size_t n = entities_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
-        if (takesPart(e)) touchingOf(e, n);
+        // Most kinds listen for nothing.
+        if (takesPart(e) && !kinds_.info(e.kind_).touches.empty()) touchingOf(e, n);
     }
     sweep();
 }
@@ -577,11 +584,10 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
         for (std::uint32_t j : candidatesFor(kind)) {
             Entity* o = entities_[j].get();
             if (!takesPart(*o) || !o->is(kind)) continue;
-            Shape sh = shapeOf(*o);
-            if (!sh.mask) continue;
-            const Mask& m = *sh.mask;
-            const Pixel mx = px - (pixel(o->x) - sh.sprite->originX);
-            const Pixel my = py - (pixel(o->y) - sh.sprite->originY);
+            const Placed p = placed(*o, o->x, o->y);
+            if (!p.mask) continue;
+            const Mask& m = *p.mask;
+            const Pixel mx = px - p.left, my = py - p.top;
             if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
                 m.bits[static_cast<std::size_t>(my * m.w + mx)])
                 return o;
@@ -591,10 +597,10 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
     for (std::uint32_t j : candidatesFor(kind)) {
         Entity* o = entities_[j].get();
         if (!takesPart(*o) || !o->is(kind)) continue;
-        Shape sh = shapeOf(*o);
-        if (!sh.mask || sh.mask->box.empty()) continue;
-        const Mask& m = *sh.mask;
-        const Pixel ol = pixel(o->x) - sh.sprite->originX, ot = pixel(o->y) - sh.sprite->originY;
+        const Placed p = placed(*o, o->x, o->y);
+        if (!p.mask) continue;
+        const Mask& m = *p.mask;
+        const Pixel ol = p.left, ot = p.top;
         double t0 = 0, t1 = 1;
         if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
             !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))

@@ -168,6 +168,9 @@ public:
     void frame(FrameDraw draw = FrameDraw::Drawn);
     std::uint64_t frameCount() const { return frames_; }
     std::array<TouchPoint, kTouchPoints> touches{};
+    // Whether any touch point went down for this frame: the controls that
+    // read the touches in their update ask first, as most frames have none.
+    bool anyPressed() const { return anyPressed_; }
 
     // Entities.
     Entity& create(KindId kind, double x, double y);
@@ -270,6 +273,7 @@ private:
     std::uint64_t nextId_ = 1;
     bool sweepDue_ = false;
     std::uint64_t frames_ = 0;
+    bool anyPressed_ = false;
     std::vector<Entity*> drawOrder_;
     // What the draw order was sorted from: the list, and each slot's layer
     // and whether it was drawn. While all stand, the order stands.
