@@ -141,6 +141,7 @@ Entity& World::create(KindId kind, double x, double y) {
     e->stride_ = info.traits.stride;
     e->hasEarlyUpdate_ = info.handlers.earlyUpdate;
     e->hasUpdate_ = info.handlers.update;
+    e->listens_ = !info.traits.touches.empty();
     Entity& ref = *e;
     entities_.push_back(std::move(e));
     ++listGen_;
@@ -362,6 +363,12 @@ void World::moveInStrides(Entity& e) {
     }
 }
 
+// Kinds never change: a slot of another kind and family stays out while the
+// list stands.
+bool World::mayBe(const Entity& o, KindId target) {
+    return o.kind() == target || o.deepFamily_ || (o.parent_ != kNoKind && o.parent_ == target);
+}
+
 const std::vector<std::uint32_t>& World::rebuildCandidates(std::vector<Candidates>& store,
                                                            KindId target, std::size_t n) const {
     const auto t = static_cast<std::size_t>(target);
@@ -371,15 +378,23 @@ const std::vector<std::uint32_t>& World::rebuildCandidates(std::vector<Candidate
         c.gen = listGen_;
         c.n = n;
         c.slots.clear();
-        // Kinds never change: a slot of another kind and family stays out
-        // while the list stands.
-        for (std::size_t j = 0; j < n; ++j) {
-            const Entity& o = *entities_[j];
-            if (o.kind_ == target || o.deepFamily_ || (o.parent_ != kNoKind && o.parent_ == target))
-                c.slots.push_back(static_cast<std::uint32_t>(j));
-        }
+        for (std::size_t j = 0; j < n; ++j)
+            if (mayBe(*entities_[j], target)) c.slots.push_back(static_cast<std::uint32_t>(j));
     }
     return c.slots;
+}
+
+const World::TouchPlan& World::replanTouching(KindId kind, std::size_t n) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (k >= touchPlans_.size()) touchPlans_.resize(k + 1);
+    TouchPlan& p = touchPlans_[k];
+    p.gen = listGen_;
+    p.n = n;
+    p.looks.clear();
+    for (KindId target : kinds_.info(kind).touches)
+        for (std::size_t j = 0; j < n; ++j)
+            if (mayBe(*entities_[j], target)) p.looks.push_back({static_cast<std::uint32_t>(j), target});
+    return p;
 }
 
 void World::stageTouching() {
@@ -387,32 +402,29 @@ void World::stageTouching() {
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
         // Most kinds listen for nothing.
-        if (takesPart(e) && !kinds_.info(e.kind_).touches.empty()) touchingOf(e, n);
+        if (e.listens_ && takesPart(e)) touchingOf(e, n);
     }
     sweep();
 }
 
 // e's touching handlers for what it overlaps among the first n entities.
 void World::touchingOf(Entity& e, std::size_t n) {
-    const std::vector<KindId>& targets = kinds_.info(e.kind()).touches;
-    if (targets.empty()) return;
+    const TouchPlan& plan = touchPlanFor(e.kind(), n);
     // e's placed shape, taken again only after one of its handlers ran.
     Placed pe;
     bool fresh = false;
-    for (KindId target : targets) {
-        const std::vector<std::uint32_t>& slots = candidatesFor(touchCandidates_, target, n);
-        for (std::size_t s = 0; s < slots.size() && takesPart(e); ++s) {
-            Entity& o = *entities_[slots[s]];
-            if (&o == &e || !takesPart(o) || !o.is(target)) continue;
-            if (!fresh) {
-                pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
-                fresh = true;
-            }
-            if (!pe.mask) continue;
-            if (meet(pe, placed(o, o.x, o.y))) {
-                e.touching(o);
-                fresh = false;
-            }
+    for (const auto& [slot, target] : plan.looks) {
+        if (!takesPart(e)) return;
+        Entity& o = *entities_[slot];
+        if (&o == &e || !takesPart(o) || !o.is(target)) continue;
+        if (!fresh) {
+            pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
+            fresh = true;
+        }
+        if (!pe.mask) continue;
+        if (meet(pe, placed(o, o.x, o.y))) {
+            e.touching(o);
+            fresh = false;
         }
     }
 }

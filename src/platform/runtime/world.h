@@ -289,15 +289,31 @@ private:
         std::size_t n = 0;
         std::vector<std::uint32_t> slots;
     };
-    // The queries' lists, and the touching stage's own: its handlers may
-    // query, and must not rebuild a list the stage is walking.
-    mutable std::vector<Candidates> candidates_, touchCandidates_;
+    mutable std::vector<Candidates> candidates_;
+    // Per listening kind, every look its touching handlers take, target by
+    // target in the kind's order and slot by slot, for the first n slots of
+    // the list as it stood at listGen_. Kept apart from the queries' lists:
+    // the handlers may query, and must not rebuild what the stage walks.
+    struct TouchPlan {
+        std::uint64_t gen = ~0ull;
+        std::size_t n = 0;
+        std::vector<std::pair<std::uint32_t, KindId>> looks;  // slot, target
+    };
+    std::vector<TouchPlan> touchPlans_;
+    const TouchPlan& touchPlanFor(KindId kind, std::size_t n) {
+        const auto k = static_cast<std::size_t>(kind);
+        if (k < touchPlans_.size() && touchPlans_[k].gen == listGen_ && touchPlans_[k].n == n)
+            return touchPlans_[k];
+        return replanTouching(kind, n);
+    }
+    const TouchPlan& replanTouching(KindId kind, std::size_t n);
     const std::vector<std::uint32_t>& candidatesFor(std::vector<Candidates>& store, KindId target,
                                                     std::size_t n) const {
         const auto t = static_cast<std::size_t>(target);
         if (t < store.size() && store[t].gen == listGen_ && store[t].n == n) return store[t].slots;
         return rebuildCandidates(store, target, n);
     }
+    static bool mayBe(const Entity& o, KindId target);
     const std::vector<std::uint32_t>& rebuildCandidates(std::vector<Candidates>& store,
                                                         KindId target, std::size_t n) const;
     const std::vector<std::uint32_t>& candidatesFor(KindId target) const {
