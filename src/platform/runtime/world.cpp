@@ -573,10 +573,37 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
 bool World::overlaps(const Entity& a, const Entity& b) const { return overlapsAt(a, a.x, a.y, b); }
 
 Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) const {
-    if (kind < 0) return nullptr;
+    if (kind < 0 || !near(x, y)) return nullptr;
+    // e's shape stands at (x, y) for every candidate: placed once.
+    const Placed pe = placed(e, x, y);
+    if (!pe.mask) return nullptr;
     for (std::uint32_t j : candidatesFor(kind)) {
         Entity* o = entities_[j].get();
-        if (o != &e && takesPart(*o) && o->is(kind) && overlapsAt(e, x, y, *o)) return o;
+        if (o != &e && takesPart(*o) && o->is(kind) && meet(pe, placed(*o, o->x, o->y))) return o;
+    }
+    return nullptr;
+}
+
+Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
+    if (kind < 0 || !near(x1, y1) || !near(x2, y2)) return nullptr;
+    // A segment of no length is one point (a runner standing still asks so).
+    if (x1 == x2 && y1 == y2) return firstAt(kind, pixel(x1), pixel(y1));
+    return firstAlong(kind, x1, y1, x2, y2);
+}
+
+// Every sample of a point reads the same pixel, and a mask's set bits all lie
+// inside its box.
+Entity* World::firstAt(KindId kind, long long px, long long py) const {
+    for (std::uint32_t j : candidatesFor(kind)) {
+        Entity* o = entities_[j].get();
+        if (!takesPart(*o) || !o->is(kind)) continue;
+        const Placed p = placed(*o, o->x, o->y);
+        if (!p.mask) continue;
+        const Mask& m = *p.mask;
+        const Pixel mx = px - p.left, my = py - p.top;
+        if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+            m.bits[static_cast<std::size_t>(my * m.w + mx)])
+            return o;
     }
     return nullptr;
 }
@@ -584,28 +611,9 @@ Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) cons
 // Only the part of the segment over each box is sampled, half a pixel apart or
 // closer, so a long segment costs no more than one across the box. A segment
 // with an end far out touches nothing, as a point there would.
-Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
-    if (!near(x1, y1) || !near(x2, y2)) return nullptr;
+Entity* World::firstAlong(KindId kind, double x1, double y1, double x2, double y2) const {
     const double dx = x2 - x1, dy = y2 - y1;
     double length = -1;  // taken when a box is first crossed
-    if (kind < 0) return nullptr;
-    // A segment of no length is one point: every sample of it reads the same
-    // pixel, and a mask's set bits all lie inside its box.
-    if (dx == 0 && dy == 0) {
-        const Pixel px = pixel(x1), py = pixel(y1);
-        for (std::uint32_t j : candidatesFor(kind)) {
-            Entity* o = entities_[j].get();
-            if (!takesPart(*o) || !o->is(kind)) continue;
-            const Placed p = placed(*o, o->x, o->y);
-            if (!p.mask) continue;
-            const Mask& m = *p.mask;
-            const Pixel mx = px - p.left, my = py - p.top;
-            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
-                m.bits[static_cast<std::size_t>(my * m.w + mx)])
-                return o;
-        }
-        return nullptr;
-    }
     for (std::uint32_t j : candidatesFor(kind)) {
         Entity* o = entities_[j].get();
         if (!takesPart(*o) || !o->is(kind)) continue;
@@ -617,7 +625,7 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
         if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
             !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
-        if (length < 0) length = dx == 0 && dy == 0 ? 0 : maths::hypot(dx, dy);
+        if (length < 0) length = maths::hypot(dx, dy);
         const double n = std::ceil((t1 - t0) * length * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
@@ -634,12 +642,8 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
 }
 
 Entity* World::under(KindId kind, double x, double y) const {
-    if (kind < 0) return nullptr;
-    for (std::uint32_t j : candidatesFor(kind)) {
-        Entity* o = entities_[j].get();
-        if (takesPart(*o) && o->is(kind) && contains(*o, x, y)) return o;
-    }
-    return nullptr;
+    if (kind < 0 || !near(x, y)) return nullptr;
+    return firstAt(kind, pixel(x), pixel(y));
 }
 
 double World::boxDistance(const Entity& e, double x, double y) const {

@@ -232,6 +232,10 @@ private:
     Shape shapeOf(const Entity& e) const;
     bool shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const;
     bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
+    // The first entity of `kind` whose shape holds the canvas pixel; the
+    // first whose shape the segment (of some length) crosses.
+    Entity* firstAt(KindId kind, long long px, long long py) const;
+    Entity* firstAlong(KindId kind, double x1, double y1, double x2, double y2) const;
     // A shape's mask with its top-left corner on the canvas; no mask when the
     // shape is missing or empty.
     struct Placed {
