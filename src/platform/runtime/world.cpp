@@ -524,17 +524,6 @@ World::Placed World::placeAgain(const Entity& e, double x, double y) const {
     return p;
 }
 
-bool World::meetRemembered(const Placed& a, const Placed& b) const {
-    const Pixel dx = b.left - a.left, dy = b.top - a.top;
-    const auto h = (reinterpret_cast<std::uintptr_t>(a.mask) >> 4) * 31 +
-                   (reinterpret_cast<std::uintptr_t>(b.mask) >> 4) * 131 +
-                   static_cast<std::uintptr_t>(dx) * 7919 + static_cast<std::uintptr_t>(dy) * 104729;
-    MeetMemo& m = meetMemo_[(h ^ (h >> 8)) % meetMemo_.size()];
-    if (m.a == a.mask && m.b == b.mask && m.dx == dx && m.dy == dy) return m.result;
-    m = {a.mask, b.mask, dx, dy, meetPixels(a, b)};
-    return m.result;
-}
-
 bool World::meetPixels(const Placed& a, const Placed& b) {
     const Mask &ma = *a.mask, &mb = *b.mask;
     const Pixel al = a.left, at = a.top, bl = b.left, bt = b.top;

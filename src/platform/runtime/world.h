@@ -260,7 +260,18 @@ private:
             return false;
         return meetRemembered(a, b);
     }
-    bool meetRemembered(const Placed& a, const Placed& b) const;
+    // Kept in the header: the touching stage asks it for every pair whose
+    // boxes meet, and it mostly answers from the memo.
+    bool meetRemembered(const Placed& a, const Placed& b) const {
+        const long long dx = b.left - a.left, dy = b.top - a.top;
+        const auto h = (reinterpret_cast<std::uintptr_t>(a.mask) >> 4) * 31 +
+                       (reinterpret_cast<std::uintptr_t>(b.mask) >> 4) * 131 +
+                       static_cast<std::uintptr_t>(dx) * 7919 + static_cast<std::uintptr_t>(dy) * 104729;
+        MeetMemo& m = meetMemo_[(h ^ (h >> 8)) % meetMemo_.size()];
+        if (m.a == a.mask && m.b == b.mask && m.dx == dx && m.dy == dy) return m.result;
+        m = {a.mask, b.mask, dx, dy, meetPixels(a, b)};
+        return m.result;
+    }
     static bool meetPixels(const Placed& a, const Placed& b);
 
     Host& host_;
