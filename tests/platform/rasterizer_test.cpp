@@ -431,6 +431,46 @@ TEST(FontCache, ComposedNumbersMatchTheFacesRender) {
     SDL_FreeSurface(s);
 }
 
+// Text is laid out one glyph after another whatever SDL_ttf does with a
+// string: a build with HarfBuzz would join "fi" into one ligature cell, so
+// builds with and without it would measure and draw the same words apart.
+TEST(FontCache, TextIsNeverShaped) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    FontCache& f = fonts();
+    int cell = 0, h = 0;
+    f.measure(Font::J18, "D", cell, h);
+    ASSERT_GT(cell, 0);
+    struct Case {
+        const char* text;
+        int cells;
+    } cases[] = {{"Disqualified", 12}, {"fi", 2}, {"ffl", 3}, {"Zo\xC3\xAB", 3}};
+    for (const Case& c : cases) {
+        int w = 0;
+        f.measure(Font::J18, c.text, w, h);
+        EXPECT_EQ(w, c.cells * cell) << c.text;
+    }
+    auto draw = [&](std::initializer_list<const char*> parts) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        int x = 0;
+        for (const char* part : parts) {
+            TextTexture t = f.texture(r, Font::J18, part);
+            SDL_Rect dst{x, 4, t.w, t.h};
+            SDL_RenderCopy(r, t.texture, nullptr, &dst);
+            x += t.w;
+        }
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->pitch * s->h);
+    };
+    EXPECT_TRUE(draw({"fi"}) == draw({"f", "i"}));
+    EXPECT_TRUE(draw({"ffl"}) == draw({"f", "f", "l"}));
+    f.releaseTextures(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+
 TEST(FontCache, MissingFaceThrowsNamingTheFile) {
     try {
         FontCache f("/nonexistent/face.ttf");
