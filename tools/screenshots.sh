@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the screenshot gallery in docs/ through the automation mode.
 # Usage: tools/screenshots.sh [path/to/kavindor]
+# KAV_GALLERY_OUT=DIR writes the screenshots to DIR instead of docs/.
 # With KAV_GALLERY_COMMANDS=DIR set, the commands sent to the game are also
 # written to DIR: settings.ini as the run starts, then part1.txt and part2.txt
 # for its two runs of the game on that data directory (the second with the
@@ -8,7 +9,8 @@
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${1:-$repo/build/kavindor}"
-out="$repo/docs"
+out="${KAV_GALLERY_OUT:-$repo/docs}"
+mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 # Stored records for the events not yet played, so the records screen shows

@@ -1,0 +1,55 @@
+# What only the Windows build has: the program's resources, its console
+# twin, the zip a player downloads and the tests that run it under wine.
+# Included by CMakeLists.txt when building for Windows.
+
+enable_language(RC)
+
+# The icon comes from the desktop's SVG, drawn at Explorer's sizes.
+find_program(KAV_RSVG rsvg-convert)
+find_program(KAV_CONVERT convert)
+if(NOT KAV_RSVG OR NOT KAV_CONVERT)
+  message(FATAL_ERROR "the Windows icon needs rsvg-convert and ImageMagick's convert (./setup windows installs them)")
+endif()
+set(KAV_ICON ${CMAKE_BINARY_DIR}/windows/kavindor.ico)
+set(icon_pngs)
+foreach(px 256 48 32 16)
+  list(APPEND icon_pngs ${CMAKE_BINARY_DIR}/windows/icon-${px}.png)
+endforeach()
+add_custom_command(OUTPUT ${KAV_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows
+  COMMAND ${KAV_RSVG} -w 256 -h 256 -o ${CMAKE_BINARY_DIR}/windows/icon-256.png ${CMAKE_SOURCE_DIR}/assets/desktop/kavindor.svg
+  COMMAND ${KAV_RSVG} -w 48 -h 48 -o ${CMAKE_BINARY_DIR}/windows/icon-48.png ${CMAKE_SOURCE_DIR}/assets/desktop/kavindor.svg
+  COMMAND ${KAV_RSVG} -w 32 -h 32 -o ${CMAKE_BINARY_DIR}/windows/icon-32.png ${CMAKE_SOURCE_DIR}/assets/desktop/kavindor.svg
+  COMMAND ${KAV_RSVG} -w 16 -h 16 -o ${CMAKE_BINARY_DIR}/windows/icon-16.png ${CMAKE_SOURCE_DIR}/assets/desktop/kavindor.svg
+  COMMAND ${KAV_CONVERT} ${icon_pngs} ${KAV_ICON}
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/desktop/kavindor.svg
+  VERBATIM)
+
+set(KAV_MANIFEST ${CMAKE_SOURCE_DIR}/assets/windows/kavindor.manifest)
+foreach(file_name kavindor.exe kavindor.com)
+  set(KAV_FILE_NAME ${file_name})
+  configure_file(assets/windows/kavindor.rc.in ${CMAKE_BINARY_DIR}/windows/${file_name}.rc @ONLY)
+endforeach()
+set_source_files_properties(${CMAKE_BINARY_DIR}/windows/kavindor.exe.rc ${CMAKE_BINARY_DIR}/windows/kavindor.com.rc
+  PROPERTIES OBJECT_DEPENDS "${KAV_ICON};${KAV_MANIFEST}")
+target_sources(kavindor PRIVATE ${CMAKE_BINARY_DIR}/windows/kavindor.exe.rc)
+
+# kavindor.exe is a GUI program (SDL's -mwindows): a double-click opens no
+# console, and a console does not wait for it. kavindor.com is the same game
+# as a console program, for Command Prompt, PowerShell and scripts; in the
+# game's folder "kavindor" finds it first (PATHEXT puts .COM before .EXE).
+add_executable(kavindor_console src/main.cpp ${CMAKE_BINARY_DIR}/windows/kavindor.com.rc)
+target_link_libraries(kavindor_console PRIVATE kav_game CLI11::CLI11 -Wl,--subsystem,console)
+set_target_properties(kavindor_console PROPERTIES OUTPUT_NAME kavindor SUFFIX .com
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# cmake --build build-win --target zip
+configure_file(assets/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
+set(KAV_ZIP ${CMAKE_BINARY_DIR}/kavindor-${PROJECT_VERSION}-windows-x64.zip)
+add_custom_target(zip
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows-package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+          ${KAV_DEPS_PREFIX} ${CMAKE_STRIP}
+  DEPENDS kavindor kavindor_console ${CMAKE_SOURCE_DIR}/tools/windows-package.sh
+  BYPRODUCTS ${KAV_ZIP}
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  VERBATIM)
