@@ -43,13 +43,40 @@ target_link_libraries(kavindor_console PRIVATE kav_game CLI11::CLI11 -Wl,--subsy
 set_target_properties(kavindor_console PROPERTIES OUTPUT_NAME kavindor SUFFIX .com
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# cmake --build build-win --target zip
+# The download, made with every build.
 configure_file(assets/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
 set(KAV_ZIP ${CMAKE_BINARY_DIR}/kavindor-${PROJECT_VERSION}-windows-x64.zip)
-add_custom_target(zip
+add_custom_command(OUTPUT ${KAV_ZIP}
   COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows-package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
           ${KAV_DEPS_PREFIX} ${CMAKE_STRIP}
   DEPENDS kavindor kavindor_console ${CMAKE_SOURCE_DIR}/tools/windows-package.sh
-  BYPRODUCTS ${KAV_ZIP}
+          ${CMAKE_BINARY_DIR}/README.txt ${KAV_FONT} ${KAV_FONT_LICENSE}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   VERBATIM)
+add_custom_target(zip ALL DEPENDS ${KAV_ZIP})
+
+# The tests of this build, run by ctest in it: the program under wine, its
+# answers against the Linux build's (KAV_LINUX_KAVINDOR; without it those
+# tests are skipped). One wine prefix for them all, made first and removed last.
+option(KAV_WINE_TESTS "test the Windows build under wine" ON)
+set(KAV_LINUX_KAVINDOR "" CACHE FILEPATH "the Linux build's kavindor, whose answers the Windows build must give")
+if(KAV_WINE_TESTS)
+  enable_testing()
+  set(scratch ${CMAKE_BINARY_DIR}/wine-tests)
+  set(tests ${CMAKE_SOURCE_DIR}/tests/windows)
+  add_test(NAME wine_prefix COMMAND ${tests}/prefix.sh make ${scratch}/prefix)
+  add_test(NAME wine_prefix_removed COMMAND ${tests}/prefix.sh remove ${scratch}/prefix)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_prefix_removed PROPERTIES FIXTURES_CLEANUP wine)
+  add_test(NAME windows_gallery COMMAND ${tests}/gallery.sh "${KAV_LINUX_KAVINDOR}"
+    $<TARGET_FILE:kavindor_console> ${scratch}/gallery)
+  add_test(NAME windows_settings COMMAND ${tests}/settings.sh "${KAV_LINUX_KAVINDOR}"
+    $<TARGET_FILE:kavindor_console> ${scratch}/settings)
+  add_test(NAME windows_paths COMMAND ${tests}/paths.sh ${KAV_ZIP} ${scratch}/paths)
+  add_test(NAME windows_window COMMAND ${tests}/window.sh $<TARGET_FILE:kavindor> "${KAV_LINUX_KAVINDOR}"
+    ${scratch}/window)
+  set_tests_properties(windows_gallery windows_settings windows_paths windows_window PROPERTIES
+    FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 ENVIRONMENT KAV_WINE_PREFIX=${scratch}/prefix)
+  # The window needs the prefix's wine session to itself (see window.sh).
+  set_tests_properties(windows_window PROPERTIES DEPENDS "windows_gallery;windows_settings;windows_paths")
+endif()

@@ -15,8 +15,10 @@ command -v zip >/dev/null || { echo "windows-package: zip not found (./setup win
 stage="$build/package/$name"
 rm -rf "$build/package"
 mkdir -p "$stage/fonts" "$stage/licenses"
-"$strip" -o "$stage/kavindor.exe" "$build/kavindor.exe"
-"$strip" -o "$stage/kavindor.com" "$build/kavindor.com"
+stamp="${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2>/dev/null || date +%s)}"
+# strip writes SOURCE_DATE_EPOCH into the header's time stamp, not the time now.
+SOURCE_DATE_EPOCH="$stamp" "$strip" -o "$stage/kavindor.exe" "$build/kavindor.exe"
+SOURCE_DATE_EPOCH="$stamp" "$strip" -o "$stage/kavindor.com" "$build/kavindor.com"
 cp "$build/fonts/PressStart2P-Regular.ttf" "$build/fonts/LICENSE-PressStart2P.txt" "$stage/fonts/"
 # Notepad before Windows 10 shows a file without "\r\n" as one long line.
 sed 's/$/\r/' "$build/README.txt" > "$stage/README.txt"
@@ -30,7 +32,6 @@ for pkg in mingw-w64-common:mingw-w64 gcc-mingw-w64-base:gcc-runtime; do
     cp "/usr/share/doc/${pkg%%:*}/copyright" "$stage/licenses/${pkg#*:}/copyright"
 done
 
-stamp="${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2>/dev/null || date +%s)}"
 find "$stage" -exec touch -h -d "@$stamp" {} +
 zip="$build/$name.zip"
 rm -f "$zip"

@@ -9,6 +9,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 (( $# == 3 )) || fail "usage: gallery.sh LINUX_KAVINDOR WINDOWS_KAVINDOR_EXE WORK_DIR"
+[[ -n $1 ]] || { echo "${0##*/}: no Linux build to compare with: skipped"; exit 77; }
 linux="$(realpath "$1")" windows="$(realpath "$2")" work="$3"
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 [[ -x $linux ]] || fail "no Linux build at $linux"

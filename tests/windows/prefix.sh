@@ -11,7 +11,7 @@ case "$1" in
         mkdir -p "$KAV_WINE_PREFIX"
         wine_env
         # No display needed; no Mono or Gecko to offer.
-        DISPLAY= "$WINE" wineboot --init > "$KAV_WINE_PREFIX.log" 2>&1 \
+        DISPLAY='' "$WINE" wineboot --init > "$KAV_WINE_PREFIX.log" 2>&1 \
             || { cat "$KAV_WINE_PREFIX.log" >&2; fail "wineboot failed"; }
         "$WINESERVER" -w
         [[ -d $KAV_WINE_PREFIX/drive_c/windows ]] || fail "wineboot made no prefix in $KAV_WINE_PREFIX"
