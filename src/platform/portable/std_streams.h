@@ -27,7 +27,7 @@ public:
 
 private:
     bool outputShown_ = true;
-    bool keepingErrors_ = false;
+    int keptFd_ = -1;  // where standard error is kept, if it is
 };
 
 }  // namespace kav
