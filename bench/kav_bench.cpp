@@ -23,6 +23,7 @@
 #include "middle/race_driver.h"
 #include "state/player_fields.h"
 #include "platform/gfx/rasterizer.h"
+#include "platform/sdl/stretch.h"
 #include "platform/sdl/window.h"
 #include "support/harness.h"
 
@@ -85,7 +86,9 @@ double ownPeakMb() {
 struct Options {
     bool quick = false;
     std::string only;  // run just the scenes whose name holds this (for profiling)
-    int displayW = 1080, displayH = 1920;  // a phone's display, stretched to
+    // A phone's display, stretched to; --display another (a window smaller
+    // than the canvas shrinks the frame).
+    int displayW = 1080, displayH = 1920;
 };
 
 // ---------------------------------------------------------------- scripted play
@@ -210,7 +213,8 @@ struct RacePlay {
 
 // ---------------------------------------------------------------- the renderer
 
-// The software renderer on a canvas-sized surface, stretched to the display.
+// The software renderer on a canvas-sized surface, stretched to the display
+// as the window stretches it.
 class Screen {
 public:
     Screen(const SpriteStore& sprites, FontCache& fonts, int sw, int sh, int dw, int dh) {
@@ -240,8 +244,9 @@ public:
 private:
     void stretch() {
         SDL_RenderPresent(renderer_);
-        SDL_BlitScaled(canvas_, nullptr, display_, nullptr);
+        stretcher_.stretch(*canvas_, *display_, SDL_Rect{0, 0, display_->w, display_->h});
     }
+    Stretcher stretcher_;
     SDL_Surface* canvas_ = nullptr;
     SDL_Surface* display_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -494,7 +499,7 @@ public:
     void forEachStateField(const std::function<void(const StateField&)>& f) const override {
         g_->forEachStateField(f);
     }
-    void frame() override {
+    void frame(FrameDraw draw) override {
         ++frames_;
         if (frames_ == 2) {
             // The first frame has been presented when the second begins.
@@ -502,7 +507,7 @@ public:
             if (mode_ == 0) quit();
         }
         if (mode_ != 0) script();
-        g_->frame();
+        g_->frame(draw);
     }
 
 private:
@@ -708,8 +713,12 @@ int main(int argc, char** argv) {
             o.quick = true;
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             o.only = argv[++i];
+        } else if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc &&
+                   std::sscanf(argv[i + 1], "%dx%d", &o.displayW, &o.displayH) == 2 &&
+                   o.displayW > 0 && o.displayH > 0) {
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: kav_bench [--quick] [--only SCENE]\n");
+            std::fprintf(stderr, "usage: kav_bench [--quick] [--only SCENE] [--display WxH]\n");
             return 2;
         }
     }

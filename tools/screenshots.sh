@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the screenshot gallery in docs/ through the automation mode.
-# Usage: tools/screenshots.sh [path/to/kavindor]
-# KAV_GALLERY_OUT=DIR writes the screenshots to DIR instead of docs/.
+# Usage: tools/screenshots.sh [path/to/kavindor [output directory]]
 # With KAV_GALLERY_COMMANDS=DIR set, the commands sent to the game are also
 # written to DIR: settings.ini as the run starts, then part1.txt and part2.txt
 # for its two runs of the game on that data directory (the second with the
@@ -9,8 +8,7 @@
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${1:-$repo/build/kavindor}"
-out="${KAV_GALLERY_OUT:-$repo/docs}"
-mkdir -p "$out"
+out="${2:-$repo/docs}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 # Stored records for the events not yet played, so the records screen shows

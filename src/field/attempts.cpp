@@ -49,20 +49,15 @@ public:
         x = std::clamp(x, kSliderLeft, kSliderRight);
         gs().*(setup_->sliderValue) = roundHalfUp2(x / 1000 + 0.6);
     }
-    void draw(Canvas& c) override {
-        const std::uint64_t key[4] = {keyBits(x), keyBits(y), 0, 0};
-        if (c.keep(kept_, key)) return;
-        const std::size_t from = c.mark();
+    void draw(Canvas& c) const override {
         c.line(kSliderLeft, kSliderAt.y, kSliderRight, kSliderAt.y, 8, colors::white);
         // The white rim shows on the knob's left, right and lower edges.
         c.rect(x - 52, y - 33, x + 52, y + 37, colors::white);
         c.rect(x - 50, y - 35, x + 50, y + 35, colors::yellow);
-        c.kept(kept_, from, key);
     }
 
 private:
     std::shared_ptr<const AttemptSetup> setup_;
-    KeptRuns kept_;
 };
 
 class FieldSetButton : public GameEntity {
@@ -75,19 +70,14 @@ public:
         world().destroyAll(setup_->slider);
         destroy();
     }
-    void draw(Canvas& c) override {
-        const std::uint64_t key[4] = {keyBits(x), keyBits(y), 0, 0};
-        if (c.keep(kept_, key)) return;
-        const std::size_t from = c.mark();
+    void draw(Canvas& c) const override {
         c.circle(x, y, 50, colors::white);
         c.circle(x, y, 48, colors::darkGreen);
         c.text(x, y, "Set", Font::J24, colors::white, HAlign::Center, VAlign::Middle);
-        c.kept(kept_, from, key);
     }
 
 private:
     std::shared_ptr<const AttemptSetup> setup_;
-    KeptRuns kept_;
 };
 
 class ContinueButton : public GameEntity {
@@ -99,7 +89,7 @@ public:
         if (Entity* c = controllerOf(game(), *setup_)) c->setTimer(AttemptController::kNext, 1);
         destroy();
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.rect(x - 100, y - 50, x + 100, y + 50, colors::white);
         c.rect(x - 98, y - 48, x + 98, y + 48, colors::darkGreen);
         c.text(x, y, "Continue", Font::J18, colors::white, HAlign::Center, VAlign::Middle);
@@ -150,7 +140,7 @@ void AttemptController::timer(int n) {
             break;
         case kReady:
             world().create(a.tapCatcher, kBottomCentre.x, kBottomCentre.y);
-            s.eventstate = 1;
+            s.eventstate = AttemptPhase::kReady;
             break;
         case kInput:
             s.input = 1;
@@ -189,7 +179,7 @@ void AttemptController::nextAttempt() {
 void AttemptController::resetAttempt(int ended, int next) {
     GameState& s = gs();
     const AttemptSetup& a = setup();
-    s.eventstate = 0;
+    s.eventstate = AttemptPhase::kChoose;
     a.resetEventFields(s);
     s.viewzoomed = 1;
     world().cameras().inset.source = a.insetSource;
@@ -202,7 +192,7 @@ void AttemptController::resetAttempt(int ended, int next) {
 void AttemptController::finalResults() {
     GameState& s = gs();
     const AttemptSetup& a = setup();
-    s.eventstate = 4;
+    s.eventstate = AttemptPhase::kFinalResults;
     for (KindRef kind : a.removedAtResults) world().destroyAll(kind);
     s.bestP1 = bestOf(s.attempt1P1, s.attempt2P1, s.attempt3P1);
     // Only a strictly better best wins; equal bests are a tie and set no record.
@@ -224,7 +214,7 @@ void AttemptController::finalResults() {
 
 void createAttemptScene(Game& g, const AttemptSetup& setup) {
     GameState& s = g.state;
-    s.eventstate = 0;
+    s.eventstate = AttemptPhase::kChoose;
     s.playerturn = 1;
     s.input = 1;
     setup.resetEventFields(s);
@@ -246,7 +236,7 @@ void createAttemptScene(Game& g, const AttemptSetup& setup) {
 }
 
 void attemptOver(Game& g, const AttemptSetup& setup) {
-    g.state.eventstate = 3;
+    g.state.eventstate = AttemptPhase::kResult;
     if (Entity* c = controllerOf(g, setup)) c->setTimer(AttemptController::kShowContinue, 60);
 }
 

@@ -18,6 +18,15 @@ namespace kav {
 
 class SpriteStore;
 
+// The phases of an attempt, as `eventstate` holds them.
+struct AttemptPhase {
+    static constexpr int kChoose = 0;        // the slider and Set stand
+    static constexpr int kReady = 1;         // the tap catcher waits for the start
+    static constexpr int kRotating = 2;      // the discus thrower turns
+    static constexpr int kResult = 3;        // the attempt is over; Continue follows
+    static constexpr int kFinalResults = 4;  // every attempt is over
+};
+
 struct Placed {
     KindRef kind;
     Point at;

@@ -93,20 +93,16 @@ public:
         }
     }
 
-    void draw(Canvas& c) override {
-        GameState& s = gs();
+    void draw(Canvas& c) const override {
+        const GameState& s = gs();
         double a = s.discusrotation;
         const bool holding = s.discthrown == 0 || s.foulthrow == 1;
-        const std::uint64_t key[4] = {keyBits(a), keyBits(x), keyBits(y), holding ? 1u : 0u};
-        if (c.keep(kept_, key)) return;
-        const std::size_t from = c.mark();
         Color col = playerColor(player_);
         c.circle(x, y, 6, col);
         c.line(x, y, x + kArm * dcos(a), y - kArm * dsin(a), 3, col);
         if (holding)
             c.line(x + kDiscInHand * dcos(a), y - kDiscInHand * dsin(a), x + kArm * dcos(a),
                    y - kArm * dsin(a), 4, colors::yellow);
-        c.kept(kept_, from, key);
     }
 
 private:
@@ -127,7 +123,6 @@ private:
     }
     int player_;
     SharedKinds k_;
-    KeptRuns kept_;
 };
 
 // Takes the start and release taps anywhere on the screen but on the pause
@@ -135,7 +130,7 @@ private:
 class TapCatcher : public GameEntity {
 public:
     TapCatcher(Game* g, SharedKinds k) : GameEntity(g), k_(std::move(k)) {}
-    void draw(Canvas&) override {}
+    void draw(Canvas&) const override {}
 
     void tapAnywhere(double px, double py) override {
         for (Entity* p : world().all(k_->frame.pauseButton)) {
@@ -153,7 +148,7 @@ public:
                 thrower->setTimer(Thrower::kTurn, kTurnDelay);
                 thrower->setTimer(Thrower::kDrift, kTurnDelay);
             }
-            s.eventstate = 2;
+            s.eventstate = AttemptPhase::kRotating;
         } else if (s.discthrown == 0 && s.foulthrow == 0 && s.input == 1 && thrower) {
             s.discthrown = 1;
             double a = s.discusrotation;
@@ -200,7 +195,7 @@ public:
         if (speed <= 0 && s.discuslanded == 0) comeToRest();
     }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.sprite(sprite, world().sprites().wrapFrame(sprite, frame), x, y, 1, 1,
                  direction() - 90);
     }
@@ -274,7 +269,7 @@ public:
 class Marker : public GameEntity {
 public:
     using GameEntity::GameEntity;
-    void draw(Canvas&) override {}
+    void draw(Canvas&) const override {}
 };
 
 }  // namespace

@@ -132,7 +132,7 @@ public:
         frameSpeed = speed * 8 / kStridePixels;
     }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         const GameState& s = gs();
         c.sprite(sprite, world().sprites().wrapFrame(sprite, frame), x, y);
         // Hides the run-up left of the inset's view, beyond the canvas too.
@@ -163,7 +163,7 @@ private:
 class TapCatcher : public GameEntity {
 public:
     TapCatcher(Game* g, SharedKinds k) : GameEntity(g), k_(std::move(k)) {}
-    void draw(Canvas&) override {}
+    void draw(Canvas&) const override {}
 
     void tapAnywhere(double px, double py) override {
         for (Entity* p : world().all(k_->frame.pauseButton)) {
@@ -219,7 +219,7 @@ public:
         panToPit(game(), x);
     }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         int last = world().sprites().frameCount(sprite) - 1;
         c.sprite(sprite, std::min(static_cast<int>(frame), last), x, y);
     }
@@ -253,7 +253,7 @@ public:
     void update() override {
         GameState& s = gs();
         panToPit(game(), x);
-        if (s.jumperlanded == 1 && s.eventstate < 3) {
+        if (s.jumperlanded == 1 && s.eventstate < AttemptPhase::kResult) {
             attemptOver(game(), k_->frame);
             if (x <= kShortestLanding && s.fouljump == 0) {
                 s.fouljump = 3;
@@ -266,7 +266,7 @@ public:
         }
     }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         const int last = kLandFrames - 1;
         int f = gs().jumperlanded == 0 ? std::min(static_cast<int>(frame), last) : last;
         c.sprite(sprite, f, x, y);

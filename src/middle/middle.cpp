@@ -10,9 +10,9 @@
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/angles.h"
 #include "platform/runtime/kinds.h"
+#include "race/race_frame.h"
 #include "shell/game.h"
 #include "shell/pause.h"
-#include "sprint/start_procedure.h"
 #include "state/player_fields.h"
 
 namespace kav {
@@ -22,13 +22,19 @@ namespace {
 // Every kind the 1500 m's handlers and scene creation name.
 struct MiddleKinds {
     explicit MiddleKinds(Kinds& k)
-        : race{k.ref("obj_Event4Controller"),
-               {k.ref("obj_1500mRunnerP1"), k.ref("obj_1500mRunnerP2")},
-               {{360, 770}, {400, 800}},
-               542,
-               k.ref("obj_E4PauseBtn"),
-               {740, 60},
-               k.ref("obj_FootParent")},
+        : race{.controller = k.ref("obj_Event4Controller"),
+               .runner = {k.ref("obj_1500mRunnerP1"), k.ref("obj_1500mRunnerP2")},
+               .start = {{360, 770}, {400, 800}},
+               .markX = 542,
+               .pauseButton = k.ref("obj_E4PauseBtn"),
+               .restartPause = {740, 60},
+               .controls = {k.ref("obj_1500mUpBtnP1"), k.ref("obj_1500mDownBtnP1"),
+                            k.ref("obj_1500mLeftBtnP1"), k.ref("obj_1500mRightBtnP1"),
+                            k.ref("obj_1500mDownBtnP2"), k.ref("obj_1500mUpBtnP2"),
+                            k.ref("obj_1500mRightBtnP2"), k.ref("obj_1500mLeftBtnP2")},
+               .record = &GameState::event4record,
+               .recordEvent = 4,
+               .firstFinishSetsRecord = true},
           outer(k.ref("obj_1500mTrackOuter")),
           inner(k.ref("obj_1500mTrackInner")),
           topMask(k.ref("obj_1500mTrackTopMask")),
@@ -52,8 +58,9 @@ public:
     Event4Controller(Game* g, const MiddleKinds& k) : RaceController(g, k.race) {}
     void update() override {
         GameState& s = gs();
-        if (s.eventstate == 4 ||
-            (s.eventstate == 5 && s.gamepaused == 0 && !game().host().suspended()))
+        if (s.eventstate == RacePhase::kGo ||
+            (s.eventstate == RacePhase::kRunning && s.gamepaused == 0 &&
+             !game().host().suspended()))
             s.racetime = (static_cast<double>(game().host().millis()) - s.starttime) * kClockRate;
         s.currentspeedP1 = nextSpeedValue(s.currentspeedP1, s.stoppedP1);
         s.currentspeedP2 = nextSpeedValue(s.currentspeedP2, s.stoppedP2);
@@ -127,7 +134,7 @@ public:
         }
     }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.sprite(sprite, world().sprites().wrapFrame(sprite, frame), x, y, 1, 1, direction());
     }
 
@@ -156,7 +163,7 @@ private:
     }
 
     bool clearAhead() const {
-        World& w = world();
+        const World& w = world();
         const double ax = x + dcos(direction()), ay = y - dsin(direction());
         return !w.wouldTouch(*this, ax, ay, k_.outer) && !w.wouldTouch(*this, ax, ay, k_.inner) &&
                !w.wouldTouch(*this, ax, ay, other());
@@ -169,26 +176,11 @@ private:
         if (me.currentlaptogo == me.previouslaptogo && me.currentlaptogo > 0)
             me.currentlaptogo -= 1;
         if (me.currentlaptogo != 0 || me.previouslaptogo != 0) return;
-        s.input = 0;
-        me.win = 1;
         me.stopped = -1;
         speed = 0;
         if (s.twoPlayers())
             if (Entity* r = world().first(other())) r->speed = 0;
-        if (s.eventstate == 6) return;
-        s.eventstate = 6;
-        game().play("snd_Win");
-        world().destroyAll(k_.race.feet);
-        // The no-record value is no time to beat: a slow first finish sets one.
-        if (s.event4record == kNoRaceRecord || s.racetime < s.event4record) {
-            s.event4record = s.racetime;
-            me.newrecord = 1;
-            game().play("snd_NewRecord");
-            game().saveRecord(4, s.racetime);
-        }
-        if (Entity* c = world().first(k_.race.controller))
-            c->setTimer(RaceController::kEnd, 120);
-        world().destroyAll(k_.race.pauseButton);
+        finishRace(game(), k_.race, player_);
     }
 
     int player_;
@@ -214,7 +206,7 @@ public:
     void timer(int n) override {
         if (n == 0) pressed_ = 0;
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         if (pressed_ == 1) c.rect(x - 75, y - 75, x + 75, y + 75, lit_);
         Entity::draw(c);
     }
@@ -225,7 +217,8 @@ private:
         const GameState& s = gs();
         if (tx < x - 75 || tx > x + 75 || ty < y - 75 || ty > y + 75 || s.input != 1) return false;
         double ready = player_ == 1 ? s.readyP1 : s.readyP2;
-        return (s.eventstate == 0 && ready == 0) || s.eventstate > 0;
+        return (s.eventstate == RacePhase::kToMarks && ready == 0) ||
+               s.eventstate > RacePhase::kToMarks;
     }
     void steer() {
         auto* runner = dynamic_cast<TrackRunner*>(world().first(runner_));
@@ -252,7 +245,7 @@ private:
 class TrackShape : public GameEntity {
 public:
     using GameEntity::GameEntity;
-    void draw(Canvas&) override {}
+    void draw(Canvas&) const override {}
 };
 
 void createMiddle(Game& g, const MiddleKinds& k) {
@@ -328,11 +321,11 @@ void addMiddleKinds(Game* g, Kinds& kinds) {
         {"obj_1500mRightBtnP2", 2, Arrow::Left, "spr_1500mArrowLeft", colors::cyan},
         {"obj_1500mLeftBtnP2", 2, Arrow::Right, "spr_1500mArrowRight", colors::cyan},
     };
-    // The finish removes the arrows with the 100 m's feet: the result row takes
-    // their place.
+    // The finish removes the arrows (the race's controls): the result row
+    // takes their place.
     for (const auto& b : buttons)
-        addKind<ArrowButton>(kinds, b.name, {"obj_FootParent", b.sprite, 5, {}}, g, b.player,
-                             b.table, b.lit, k.race.runner[b.player - 1]);
+        addKind<ArrowButton>(kinds, b.name, {"", b.sprite, 5, {}}, g, b.player, b.table, b.lit,
+                             k.race.runner[b.player - 1]);
     addPauseKinds(g, kinds,
                   {.pauseButton = "obj_E4PauseBtn",
                    .resumeButton = "obj_E4ResumeBtn",

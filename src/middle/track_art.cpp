@@ -64,6 +64,20 @@ constexpr Color kTrack{214, 92, 38};
 constexpr Color kLaneLine{236, 140, 96};
 constexpr Color kInfield{40, 140, 56};
 constexpr Color kInfieldDark{34, 124, 48};
+constexpr Color kBoard{12, 40, 20};
+constexpr Color kBoardEdge{150, 210, 156};
+
+// 0 off the board, 1 on its edge, 2 inside: a rectangle with rounded corners
+// and an edge two pixels wide.
+int boardPixel(int px, int py) {
+    const double cx = std::clamp(px + 0.5, double{kBoardLeft + kBoardCorner},
+                                 double{kBoardRight + 1 - kBoardCorner});
+    const double cy = std::clamp(py + 0.5, double{kBoardTop + kBoardCorner},
+                                 double{kBoardBottom + 1 - kBoardCorner});
+    const double d = maths::hypot(px + 0.5 - cx, py + 0.5 - cy);
+    if (d > kBoardCorner) return 0;
+    return d > kBoardCorner - 2 ? 1 : 2;
+}
 
 bool surfacePixel(int px, int py, Color& c) {
     double d = spineDistance(px, py);
@@ -75,6 +89,8 @@ bool surfacePixel(int px, int py, Color& c) {
         bool mid = std::fabs(d - (kInner + kOuter) / 2) <= 0.5;
         bool gap = std::abs(px - static_cast<int>(kAt.x)) <= kSpineHalf && (px / 12) % 2;
         c = mid && !gap ? kLaneLine : kTrack;
+    } else if (int b = boardPixel(px, py)) {
+        c = b == 1 ? kBoardEdge : kBoard;
     } else {
         c = (py / 24) % 2 ? kInfieldDark : kInfield;
     }

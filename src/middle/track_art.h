@@ -43,6 +43,13 @@ inline constexpr int kStartMaskLeft = 452, kStartMaskRight = 542 - kRunnerRadius
 inline constexpr Point kFinishMaskAt{538, 749};
 inline constexpr int kFinishMaskLeft = 530, kFinishMaskRight = 609;
 
+// The dark board in the middle of the infield, under the lines the screen
+// writes there (the title, laps to go, the false-start warnings, each with
+// player 2's copy), so that each of their colours reads against it: the
+// infield's green is about as light as red or magenta.
+inline constexpr int kBoardLeft = 228, kBoardTop = 560, kBoardRight = 571, kBoardBottom = 719;
+inline constexpr int kBoardCorner = 12;
+
 // Distance of a canvas point from the spine.
 double fromSpine(double x, double y);
 // Is the pixel's centre on the running surface, where no wall is?

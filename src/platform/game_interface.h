@@ -28,7 +28,7 @@ class GameInterface {
 public:
     virtual ~GameInterface() = default;
     virtual void start() = 0;
-    virtual void frame() = 0;
+    virtual void frame(FrameDraw draw) = 0;
     virtual World& world() = 0;
     // Every state field, under its own name, in a fixed order.
     virtual void forEachStateField(const std::function<void(const StateField&)>& f) const = 0;

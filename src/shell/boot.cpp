@@ -17,7 +17,7 @@ public:
     void timer(int n) override {
         if (n == 0) world().gotoNext();
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.text(400, 400, "Kavindor", Font::J36, colors::white, HAlign::Center, VAlign::Middle);
         c.text(400, 640, "Loading...", Font::J36, colors::white, HAlign::Center, VAlign::Middle);
     }

@@ -21,7 +21,7 @@ public:
 
     void tapped(double, double) override { look_.onTap(game()); }
 
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         double hw = look_.halfWidth;
         c.rect(x - hw, y - 50, x + hw, y + 50, look_.fill(gs()));
         c.line(x - hw, y - 50, x + hw, y - 50, 5, colors::white);
@@ -46,7 +46,7 @@ class SquareButton : public GameEntity {
 public:
     SquareButton(Game* g, std::string icon) : GameEntity(g), icon_(std::move(icon)) {}
     void create() override { iconId_ = game().spriteId(icon_); }
-    void draw(Canvas& c) override { drawSquareButton(c, x, y, iconId_); }
+    void draw(Canvas& c) const override { drawSquareButton(c, x, y, iconId_); }
 
 private:
     std::string icon_;
@@ -81,7 +81,7 @@ public:
         gs().sound = gs().sound == 0 ? 1 : 0;
         game().saveSound();
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         SquareButton::draw(c);
         if (gs().sound == 0) c.line(x - 60, y - 60, x + 60, y + 60, 15, colors::lightGrey);
     }
@@ -125,7 +125,7 @@ public:
     void tapped(double, double) override {
         game().host().services().openUrl(game().build.rateUrl);
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         // Brown on the menu's black is hard to read: a light plate behind it.
         c.rect(x - 58, y - 24, x + 57, y + 23, Color{255, 236, 200});
         c.text(x, y, "Rate", Font::J18, colors::brown, HAlign::Center, VAlign::Middle);

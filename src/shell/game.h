@@ -46,7 +46,7 @@ public:
 
     // Runs the boot scene's creation and moves on to the loading scene.
     void start() override;
-    void frame() override { world_.frame(); }
+    void frame(FrameDraw draw) override { world_.frame(draw); }
     World& world() override { return world_; }
     void forEachStateField(const std::function<void(const StateField&)>& f) const override;
 
@@ -86,8 +86,11 @@ public:
     explicit GameEntity(Game* g) : g_(g) {}
 
 protected:
-    Game& game() const { return *g_; }
-    GameState& gs() const { return g_->state; }
+    Game& game() { return *g_; }
+    GameState& gs() { return g_->state; }
+    // What const handlers (drawing among them) see: read only.
+    const Game& game() const { return *g_; }
+    const GameState& gs() const { return g_->state; }
 
 private:
     Game* g_;

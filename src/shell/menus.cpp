@@ -31,7 +31,7 @@ public:
     }
     void sceneStart() override { showBanner(game()); }
     void sceneEnd() override { removeBanner(game()); }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.text(400, 200, "Kavindor", Font::J36, colors::white, HAlign::Center, VAlign::Middle);
         const double xs[4] = {130, 310, 490, 670};
         for (int i = 0; i < 4; ++i) c.sprite(symbols_[i], 0, xs[i], 320);
@@ -49,7 +49,7 @@ public:
         offerInterstitial(game());
         showBanner(game());
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.text(400, 200, gs().players == 1 ? "1 Player" : "2 Players", Font::J24, colors::white,
                HAlign::Center, VAlign::Middle);
         c.text(400, 270, "Events", Font::J30, colors::white, HAlign::Center, VAlign::Middle);
@@ -78,7 +78,7 @@ class RecordsGUI : public GameEntity {
 public:
     using GameEntity::GameEntity;
     void sceneStart() override { showBanner(game()); }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.text(400, 200, "Records", Font::J36, colors::white, HAlign::Center, VAlign::Middle);
         const GameState& s = gs();
         const struct {

@@ -49,14 +49,10 @@ public:
         if (gs().gamepaused == 0 && game().host().suspended()) pause();
     }
     // While the game is paused it draws the overlay instead of itself.
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         if (gs().gamepaused == 0) {
-            const std::uint64_t key[4] = {keyBits(x), keyBits(y), 0, 0};
-            if (c.keep(kept_, key)) return;
-            const std::size_t from = c.mark();
             c.rect(x - 40, y - 40, x + 39, y + 39, colors::brown);
             c.sprite(icon_, 0, x, y);
-            c.kept(kept_, from, key);
             return;
         }
         c.rect(-200, -200, 1000, 1480, colors::black);
@@ -77,7 +73,6 @@ private:
     }
     std::shared_ptr<const PauseSetup> p_;
     SpriteId icon_ = kNoSprite;
-    KeptRuns kept_;
 };
 
 class ResumeButton : public GameEntity {
@@ -101,7 +96,7 @@ public:
         removeBanner(game());
         destroy();
     }
-    void draw(Canvas& c) override { drawSquareButton(c, x, y, icon_); }
+    void draw(Canvas& c) const override { drawSquareButton(c, x, y, icon_); }
 
 private:
     std::shared_ptr<const PauseSetup> p_;

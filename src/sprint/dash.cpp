@@ -4,12 +4,12 @@
 
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
+#include "race/race_frame.h"
 #include "shell/game.h"
 #include "shell/pause.h"
 #include "sprint/dash_screen.h"
 #include "sprint/sprint.h"
 #include "sprint/sprint_art.h"
-#include "sprint/start_procedure.h"
 #include "state/player_fields.h"
 
 namespace kav {
@@ -19,13 +19,15 @@ namespace {
 // Every kind the 100 m's handlers and scene creation name.
 struct DashKinds {
     explicit DashKinds(Kinds& k)
-        : race{k.ref("obj_Event1Controller"),
-               {k.ref("obj_RunnerP1"), k.ref("obj_RunnerP2")},
-               {{85, 693}, {85, 587}},
-               123,
-               k.ref("obj_E1PauseBtn"),
-               {750, 140},
-               k.ref("obj_FootParent")},
+        : race{.controller = k.ref("obj_Event1Controller"),
+               .runner = {k.ref("obj_RunnerP1"), k.ref("obj_RunnerP2")},
+               .start = {{85, 693}, {85, 587}},
+               .markX = 123,
+               .pauseButton = k.ref("obj_E1PauseBtn"),
+               .restartPause = {750, 140},
+               .controls = {k.ref("obj_FootParent")},
+               .record = &GameState::event1record,
+               .recordEvent = 1},
           startLine(k.ref("obj_StartLine")),
           finishLine(k.ref("obj_FinishLine")),
           leftFootP2(k.ref("obj_LeftFootP2")),
@@ -42,8 +44,8 @@ public:
     // The race clock, real milliseconds since the gun.
     void update() override {
         GameState& s = gs();
-        if ((s.eventstate == 4 || s.eventstate == 5) && s.gamepaused == 0 &&
-            !game().host().suspended())
+        if ((s.eventstate == RacePhase::kGo || s.eventstate == RacePhase::kRunning) &&
+            s.gamepaused == 0 && !game().host().suspended())
             s.racetime = static_cast<double>(game().host().millis()) - s.starttime;
     }
 };
@@ -61,34 +63,15 @@ public:
                 },
                 [] {});
         } else if (other.is(k_.finishLine)) {
-            finish();
+            finishRace(game(), k_.race, player_);
         }
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         c.triangle(x, y, x - 40, y - 30, x - 40, y + 30,
                    player_ == 1 ? colors::cyan : colors::magenta);
     }
 
 private:
-    void finish() {
-        GameState& s = gs();
-        PlayerFields me = playerFields(s, player_);
-        s.input = 0;
-        me.win = 1;
-        if (s.eventstate == 6) return;
-        s.eventstate = 6;
-        game().play("snd_Win");
-        world().destroyAll(k_.race.feet);
-        if (s.racetime < s.event1record) {
-            s.event1record = s.racetime;
-            me.newrecord = 1;
-            game().play("snd_NewRecord");
-            game().saveRecord(1, s.racetime);
-        }
-        if (Entity* c = world().first(k_.race.controller))
-            c->setTimer(RaceController::kEnd, 120);
-        world().destroyAll(k_.race.pauseButton);
-    }
     int player_;
     DashKinds k_;
 };
@@ -111,7 +94,7 @@ public:
                     if (r->active()) r->x += kStepPixels;
         }
     }
-    void draw(Canvas& c) override {
+    void draw(Canvas& c) const override {
         if (footLit(playerFields(gs(), player_).step, left_)) {
             auto [l, t] = topLeft();
             c.rect(l, t, l + 120, t + 200, player_ == 1 ? colors::cyan : colors::purple);
@@ -136,7 +119,7 @@ private:
 class Line : public GameEntity {
 public:
     using GameEntity::GameEntity;
-    void draw(Canvas&) override {}
+    void draw(Canvas&) const override {}
 };
 
 // The runner's shape is its drawn triangle, tip at the position.

@@ -109,6 +109,14 @@ protected:
         return all["events"];
     }
     Entity* runner(int player) { return h->first("obj_1500mRunnerP" + std::to_string(player)); }
+    // Every arrow button standing, both players'.
+    static int arrows(Harness& on) {
+        int n = 0;
+        for (const char* side : {"Up", "Down", "Left", "Right"})
+            for (const char* player : {"P1", "P2"})
+                n += on.count(std::string("obj_1500m") + side + "Btn" + player);
+        return n;
+    }
     // One frame in which each given point is pressed.
     void press(std::initializer_list<std::pair<double, double>> points) {
         int i = 0;
@@ -262,7 +270,8 @@ TEST_F(Middle, SceneCreationSetsTheRaceUp) {
         EXPECT_GT(e->id(), lastId) << p.kind << " out of order";
         lastId = e->id();
     }
-    EXPECT_EQ(h->count("obj_FootParent"), 8);
+    EXPECT_EQ(arrows(*h), 8);
+    EXPECT_EQ(h->count("obj_FootParent"), 0) << "the 100 m's feet only";
     for (int player : {1, 2}) {
         EXPECT_EQ(runner(player)->direction(), 0);
         EXPECT_EQ(runner(player)->speed, 0);
@@ -275,7 +284,7 @@ TEST_F(Middle, SceneCreationSetsTheRaceUp) {
     Harness one(other.path());
     one.enterEvent(1, 4);
     EXPECT_EQ(one.count("obj_1500mRunnerP2"), 0);
-    EXPECT_EQ(one.count("obj_FootParent"), 4);
+    EXPECT_EQ(arrows(one), 4);
 }
 
 TEST_F(Middle, RightSetsTheRunnerGoingAndItsSpeedBuildsFrameByFrame) {
@@ -535,7 +544,7 @@ TEST_F(Middle, WholeRaceCountsTheLapsAndSetsTheRecord) {
         }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"snd_Gun", "snd_Win", "snd_NewRecord", "write"}));
-    EXPECT_EQ(h->count("obj_FootParent"), 0);
+    EXPECT_EQ(arrows(*h), 0);
     EXPECT_EQ(h->count("obj_E4PauseBtn"), 0);
     h->a.step();
     EXPECT_TRUE(h->shows("Winner!"));
@@ -657,7 +666,7 @@ TEST_F(Middle, FalseStartWarnsRestartsThenDisqualifies) {
     EXPECT_EQ(h->count("obj_MenuBtn"), 0);
     h->a.step();
     EXPECT_EQ(h->count("obj_MenuBtn"), 1);
-    EXPECT_EQ(h->count("obj_FootParent"), 0);
+    EXPECT_EQ(arrows(*h), 0);
     EXPECT_EQ(s().eventstate, -1);
     EXPECT_EQ(s().racetime, 0);
     EXPECT_EQ(s().winP1, 0);
@@ -862,7 +871,7 @@ TEST_F(MiddleFinish, TieShowsRaceTiedToBothWithPlayer1sRecordFlag) {
     EXPECT_EQ(s().winP1, 1);
     EXPECT_EQ(s().winP2, 1);
     EXPECT_EQ(s().newrecordP1, 1);
-    EXPECT_EQ(s().newrecordP2, 1);  // only P1's finish compared; the screen copies its flag
+    EXPECT_EQ(s().newrecordP2, 1);  // only P1's finish compared; the tie copies its flag
     h->a.step();
     int tied = 0, newRecord = 0, writes = 0, wins = 0;
     for (const Json& t : h->texts()) {

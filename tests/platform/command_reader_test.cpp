@@ -2,8 +2,10 @@
 // out, run against the real game with a data directory of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -291,6 +293,93 @@ TEST(Commands, PrintingCommandsChangeNothing) {
     ASSERT_GT(b.lines.size(), a.lines.size());
     EXPECT_EQ(b.lines[b.lines.size() - 2], a.lines[a.lines.size() - 2]);
     EXPECT_EQ(b.lines.back(), a.lines.back());
+}
+
+// Every event played for two players, with runs of frames between the taps.
+std::vector<std::string> everyEventFor2Players() {
+    std::vector<std::string> c = {"step 125", "tap-on obj_MainMenuBtn2P", "step 2",
+                                  "tap-on obj_BtnEvent1", "step 2"};
+    auto add = [&](std::initializer_list<const char*> lines) {
+        for (const char* l : lines) c.emplace_back(l);
+    };
+    // Both players' feet in turn, in one frame each.
+    auto feet = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            add({i % 2 ? "touch 0 540 1140" : "touch 0 260 1140",
+                 i % 2 ? "touch 1 260 140" : "touch 1 540 140", "step", "release 0",
+                 "release 1"});
+        }
+    };
+    // The 100 m: to the marks, a false start and its restart, then a tie.
+    feet(5);
+    add({"step 40", "tap 540 140", "step 200"});
+    feet(5);
+    add({"step 300"});
+    feet(80);
+    add({"step 130", "tap-on obj_MenuBtn", "step 2"});
+    // The discus and the long jump, to the final results: player 1 first at
+    // full power, the rest at the slider's start.
+    for (const char* event : {"2", "3"}) {
+        const std::string e = event;
+        c.push_back("tap-on obj_BtnEvent" + e);
+        add({"step 2"});
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            if (attempt == 0) {
+                add({"touch 0 100 1180", "step"});
+                for (int x = 140; x < 440; x += 40) {
+                    c.push_back("drag 0 " + std::to_string(std::min(x, 400)) + " 1180");
+                    c.emplace_back("step");
+                }
+                add({"release 0", "step"});
+            }
+            // The discus: the start, the release; the long jump: the start,
+            // the stop short of the board, the jump.
+            const bool discus = e == "2";
+            c.push_back("tap-on obj_Event" + e + "Btn");
+            add({"step 4", "tap 400 640", discus ? "step 17" : "step 50", "tap 400 640",
+                 discus ? "step 20" : "step 22", "tap 400 640", "step 300"});
+            c.push_back("tap-on obj_E" + e + "ContinueBtn");
+            add({"step 3"});
+        }
+        add({"step 30", "tap-on obj_MenuBtn", "step 2"});
+    }
+    // The 1500 m: both runners set off, bump the walls and each other.
+    add({"tap-on obj_BtnEvent4", "step 2"});
+    for (int i = 0; i < 40; ++i) add({"tap 576 1088", "tap-on obj_1500mLeftBtnP2", "step"});
+    add({"step 600", "tap 400 1010", "step 200", "tap 576 1088", "step 900"});
+    return c;
+}
+
+// A run of frames in one `step` builds only its last frame's draw list; the
+// game must go on exactly as it does when every frame draws.
+TEST(Commands, ARunOfFramesInOneStepPlaysAsTheSameFramesOneByOne) {
+    const std::vector<std::string> play = everyEventFor2Players();
+    Session batched, oneByOne;
+    const std::string look = "state\nentities\ndraw\nevents\n";
+    int runs = 0;
+    for (const std::string& line : play) {
+        batched.feed(line + "\n");
+        int n = 0;
+        if (std::sscanf(line.c_str(), "step %d", &n) == 1 && n > 1) {
+            ++runs;
+            for (int i = 0; i < n; ++i) oneByOne.feed("step\n");
+        } else {
+            oneByOne.feed(line + "\n");
+        }
+        if (line.rfind("step", 0) != 0) continue;
+        const Output a = batched.feed(look), b = oneByOne.feed(look);
+        ASSERT_EQ(a.status, 0) << line;
+        ASSERT_EQ(a.text, b.text) << "after " << line << ": " << a.lines.at(0)["state"].dump();
+    }
+    EXPECT_GT(runs, 40);
+    const Output end = batched.feed("state\n");
+    EXPECT_EQ(end.lines.at(0)["scene"], "rm_Event4");
+    // Each event got as far as a record: a tie in the 100 m, a throw and a jump
+    // that landed.
+    const json& st = end.lines.at(0)["state"];
+    EXPECT_LT(st["event1record"], 1000000);
+    EXPECT_GT(st["event2record"], 0);
+    EXPECT_GT(st["event3record"], 0);
 }
 
 TEST(Commands, TouchIsPressedOnlyInTheNextFrameAndHeldUntilReleased) {

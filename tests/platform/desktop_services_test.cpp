@@ -105,7 +105,10 @@ TEST(LocalLeaderboards, ASignInIsWelcomedBrieflyWithoutTakingPresses) {
     s.signIn();
     for (int frame = 0; frame < SignInNotice::kFrames; ++frame) {
         ASSERT_EQ(texts(s, kFrame800), std::vector<std::string>{"Signed in as ana"}) << frame;
+        ASSERT_EQ(texts(s, kFrame800), std::vector<std::string>{"Signed in as ana"})
+            << "drawing again takes none of its time";
         ASSERT_FALSE(s.press(400, 70, kFrame800));
+        s.frameShown();
     }
     EXPECT_EQ(drawCalls(s, kFrame800), 0u);
     s.signIn();  // already signed in

@@ -65,8 +65,10 @@ public:
     void touching(Entity& o) override { note("touching:" + static_cast<Probe&>(o).name()); }
     void sceneStart() override { note("sceneStart"); }
     void sceneEnd() override { note("sceneEnd"); }
-    void draw(Canvas& c) override {
-        note("draw");
+    // Game kinds only read while drawing; the probe logs, and lets a test act,
+    // in this stage as in every other.
+    void draw(Canvas& c) const override {
+        const_cast<Probe*>(this)->note("draw");
         Entity::draw(c);
     }
 
@@ -214,6 +216,29 @@ TEST_F(WorldTest, StagesRunInOrderAndEachStageInCreationOrder) {
                         "A.update", "B.update",
                         "A.touching:B", "B.touching:A",
                         "A.draw", "B.draw"}));
+}
+
+// A frame whose draw list nobody looks at runs every stage but the drawing and
+// leaves the last drawn list as it stood.
+TEST_F(WorldTest, AFrameWithoutDrawingRunsEveryOtherStageAndKeepsTheLastList) {
+    Meeting m(*this);
+    world.frame();
+    ASSERT_EQ(world.drawList().size(), 2u);
+    const double drawnAt = world.drawList()[0].v[0];
+    log.clear();
+    m.a.setTimer(1, 1);
+    releasePresses();
+    touch(0, 112, 100, true, true);  // on A, moved on by 10 px
+    world.frame(FrameDraw::Skipped);
+    EXPECT_EQ(of("A"), (Log{"early", "timer1", "tapped@112,100", "held@112,100",
+                            "tapAnywhere@112,100", "update", "touching:B"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "B.draw"), 0);
+    EXPECT_EQ(m.a.x, 120);
+    ASSERT_EQ(world.drawList().size(), 2u);
+    EXPECT_EQ(drawnAt, 110);
+    EXPECT_EQ(world.drawList()[0].v[0], drawnAt);
+    world.frame();
+    EXPECT_EQ(world.drawList()[0].v[0], 130);
 }
 
 TEST(WorldDestroy, DestroyedEntityGetsNothingMoreAndLeavesQueriesAtOnce) {

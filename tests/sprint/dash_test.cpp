@@ -259,7 +259,7 @@ TEST_F(Dash, TwoPlayersTieWhenBothReachTheLineInOneFrame) {
     EXPECT_EQ(h->s().winP2, 1);
     EXPECT_EQ(h->s().newrecordP1, 1);
     h->a.step();
-    EXPECT_EQ(h->s().newrecordP2, 1);  // the screen copies player 1's flag
+    EXPECT_EQ(h->s().newrecordP2, 1);  // the tie copies player 1's flag
     int tied = 0, newRecord = 0;
     for (const Json& t : h->texts()) {
         tied += t["text"] == "Race Tied !";

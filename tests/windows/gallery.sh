@@ -21,8 +21,9 @@ mkdir -p "$work"
 
 # The commands as the Linux build's gallery run sends them (its screenshots
 # go to the scratch directory, not docs/).
-KAV_GALLERY_COMMANDS="$work/commands" KAV_GALLERY_OUT="$work/gallery" SDL_AUDIODRIVER=dummy \
-    "$repo/tools/screenshots.sh" "$linux" > "$work/gallery.log" 2>&1 \
+mkdir -p "$work/gallery"
+KAV_GALLERY_COMMANDS="$work/commands" SDL_AUDIODRIVER=dummy \
+    "$repo/tools/screenshots.sh" "$linux" "$work/gallery" > "$work/gallery.log" 2>&1 \
     || { tail -n 5 "$work/gallery.log" >&2; fail "the gallery run failed"; }
 for part in part1 part2; do
     sed -E 's#^screenshot .*/([^/]+\.png)$#screenshot \1\nstate\nentities\ndraw#' \

@@ -10,7 +10,6 @@
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/sprites.h"
-#include "platform/portable/bits.h"
 
 namespace kav {
 
@@ -69,56 +68,9 @@ struct DrawCall {
     bool operator==(const DrawCall&) const = default;
 };
 
-// A run of records that a caller writes alike frame after frame, and the key
-// it wrote them under.
-struct KeptRun {
-    const void* list = nullptr;
-    std::uint64_t gen = 0;
-    std::size_t at = 0, n = 0;
-    std::uint64_t key[4] = {0, 0, 0, 0};
-    CameraId camera = CameraId::Main;
-};
-
-// One run per camera, for whatever is drawn through both.
-struct KeptRuns {
-    KeptRun cam[2];
-};
-
-// A double as a key word, to the bit (a negative zero differs from zero).
-inline std::uint64_t keyBits(double d) { return bitCast<std::uint64_t>(d); }
-
 class DrawList {
 public:
-    void clear() {
-        count_ = 0;
-        ++gen_;
-    }
-    // True when the run stood at this very place in the previous list under
-    // the same key: its records are still there, untouched, and stand again.
-    // Records past the list's end are written only by whoever comes next at
-    // that place, so nothing else can have written over them meanwhile.
-    bool keep(KeptRun& r, const std::uint64_t (&key)[4], CameraId camera) {
-        const bool same = r.list == this && r.gen + 1 == gen_ && r.at == count_ &&
-                          r.camera == camera && r.key[0] == key[0] && r.key[1] == key[1] &&
-                          r.key[2] == key[2] && r.key[3] == key[3] &&
-                          count_ + r.n <= calls_.size();
-        if (!same) {
-            r.list = nullptr;
-            return false;
-        }
-        r.gen = gen_;
-        count_ += r.n;
-        return true;
-    }
-    // The run just written, from `from` to the end, under that key.
-    void kept(KeptRun& r, std::size_t from, const std::uint64_t (&key)[4], CameraId camera) {
-        r.list = this;
-        r.gen = gen_;
-        r.at = from;
-        r.n = count_ - from;
-        for (int i = 0; i < 4; ++i) r.key[i] = key[i];
-        r.camera = camera;
-    }
+    void clear() { count_ = 0; }
     inline DrawCall& push();
     // The next record as it was: the caller sets every field.
     DrawCall& pushUnset() {
@@ -139,7 +91,6 @@ private:
     // Records are reused from frame to frame, strings keep their storage.
     std::vector<DrawCall> calls_;
     std::size_t count_ = 0;
-    std::uint64_t gen_ = 0;  // bumped by every clear
 };
 
 // Kept in the header: every drawing call of every frame comes through here.
@@ -177,18 +128,6 @@ class Canvas {
 public:
     explicit Canvas(DrawList& list) : list_(list) {}
     void setCamera(CameraId c) { camera_ = c; }
-    // See DrawList::keep: true when the run's records stand as last written.
-    bool keep(KeptRun& r, const std::uint64_t (&key)[4]) { return list_.keep(r, key, camera_); }
-    std::size_t mark() const { return list_.size(); }
-    void kept(KeptRun& r, std::size_t from, const std::uint64_t (&key)[4]) {
-        list_.kept(r, from, key, camera_);
-    }
-    bool keep(KeptRuns& r, const std::uint64_t (&key)[4]) {
-        return keep(r.cam[static_cast<int>(camera_)], key);
-    }
-    void kept(KeptRuns& r, std::size_t from, const std::uint64_t (&key)[4]) {
-        kept(r.cam[static_cast<int>(camera_)], from, key);
-    }
 
     void text(double x, double y, std::string_view s, Font f, Color c,
               HAlign h = HAlign::Center, VAlign v = VAlign::Top, double angle = 0,

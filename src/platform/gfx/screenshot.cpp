@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <cstdint>
+
+#include "platform/gfx/frame_scale.h"
+
 namespace kav {
 
 namespace {
@@ -60,13 +64,12 @@ bool OffscreenRenderer::savePng(const DrawList& list, int displayW, int displayH
         }
         out = SDL_CreateRGBSurfaceWithFormat(0, displayW, displayH, 32, SDL_PIXELFORMAT_RGBA32);
         if (!out) return fail(error, "cannot make the display surface");
-        // A straight copy: same formats and no blending take SDL's
-        // nearest-neighbour stretch.
-        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-        if (SDL_BlitScaled(surface_, nullptr, out, nullptr) != 0) {
-            SDL_FreeSurface(out);
-            return fail(error, "cannot stretch the screenshot");
-        }
+        // As the window stretches it: the nearest pixel where the display is
+        // larger, the area average where it is smaller.
+        FrameScaler scaler;
+        scaler.scale({static_cast<const std::uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                      surface_->pitch},
+                     {static_cast<std::uint8_t*>(out->pixels), out->w, out->h, out->pitch});
     }
     bool ok = IMG_SavePNG(out, file.c_str()) == 0;
     if (out != surface_) SDL_FreeSurface(out);

@@ -27,7 +27,7 @@ public:
     bool render(const DrawList& list, std::string* error);
     SDL_Surface* surface() const { return surface_; }
 
-    // render(), stretched to displayW x displayH with nearest-neighbour, saved
+    // render(), scaled to displayW x displayH as the window scales it, saved
     // as PNG.
     bool savePng(const DrawList& list, int displayW, int displayH, const std::string& file,
                  std::string* error);

@@ -74,7 +74,8 @@ std::string Automation::step(std::uint64_t n) {
         ++frames_;
         for (int p = 0; p < kTouchPoints; ++p)
             w.touches[p] = {points_[p].down, points_[p].pressed, points_[p].x, points_[p].y};
-        game_->frame();
+        // Only the last frame's list can be looked at.
+        game_->frame(i + 1 == n ? FrameDraw::Drawn : FrameDraw::Skipped);
         for (PointState& p : points_) {
             p.pressed = false;
             if (p.releaseAfter) p.down = p.releaseAfter = false;

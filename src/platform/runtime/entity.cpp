@@ -8,7 +8,7 @@
 
 namespace kav {
 
-void Entity::draw(Canvas& canvas) {
+void Entity::draw(Canvas& canvas) const {
     if (sprite == kNoSprite) return;
     canvas.sprite(sprite, world().sprites().wrapFrame(sprite, frame), x, y, xscale, yscale,
                   imageAngle, tint, alpha);

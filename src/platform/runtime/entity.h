@@ -51,8 +51,9 @@ public:
     // After the scene's creation has run / before the scene is left.
     virtual void sceneStart() {}
     virtual void sceneEnd() {}
-    // Once per visible camera. The default draws the entity's sprite.
-    virtual void draw(Canvas& canvas);
+    // Once per visible camera. The default draws the entity's sprite. Drawing
+    // reads and never writes: a frame nobody looks at may go undrawn.
+    virtual void draw(Canvas& canvas) const;
     // The kind's own fields for the automation dump.
     virtual void describe(FieldList& /*out*/) const {}
 
@@ -81,7 +82,8 @@ public:
 
     void playSequence(const MoveSequence& seq);
 
-    World& world() const { return *world_; }
+    World& world() { return *world_; }
+    const World& world() const { return *world_; }
     KindId kind() const { return kind_; }
     const std::string& kindName() const;
     std::uint64_t id() const { return id_; }

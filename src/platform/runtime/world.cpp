@@ -199,7 +199,7 @@ void World::sweep() {
 // a stage is appended at once; it is first visited by the next stage of the
 // same frame, never by the stage that created it. A removed entity receives
 // nothing more and is invisible to every query from the moment of removal.
-void World::frame() {
+void World::frame(FrameDraw draw) {
     ++frames_;
     for (const auto& e : entities_)
         if (takesPart(*e)) e->xprevious = e->x, e->yprevious = e->y;
@@ -209,7 +209,7 @@ void World::frame() {
     stageUpdate();
     stageMotion();
     stageTouching();
-    stageDraw();
+    if (draw == FrameDraw::Drawn) stageDraw();
     sweep();
     applyPending();
 }

@@ -43,6 +43,11 @@ struct LayoutItem {
     double x = 0, y = 0;
 };
 
+// Whether a frame builds its draw list. Drawing writes nothing but the list,
+// so a frame whose list nobody looks at (all but the last of a run of frames
+// in the automation) may skip it and leave everything else as drawing would.
+enum class FrameDraw { Drawn, Skipped };
+
 struct SceneDef {
     std::string name;
     std::vector<LayoutItem> layout;  // entities the scene holds from its start
@@ -160,7 +165,7 @@ public:
     int surfaceH() const { return drawList_.surfaceH; }
 
     // One frame. The backend fills `touches` before and clears `pressed` after.
-    void frame();
+    void frame(FrameDraw draw = FrameDraw::Drawn);
     std::uint64_t frameCount() const { return frames_; }
     std::array<TouchPoint, kTouchPoints> touches{};
 

@@ -98,7 +98,7 @@ bool DesktopServices::press(double cx, double cy, const OverlayFrame& f) {
     return ads_.banner().press(cx, cy, f);
 }
 
-void DesktopServices::draw(Canvas& c, const OverlayFrame& f) {
+void DesktopServices::draw(Canvas& c, const OverlayFrame& f) const {
     ads_.banner().draw(c, f);
     ads_.card().draw(c, f);
     games_.notice().draw(c);

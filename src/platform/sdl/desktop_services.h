@@ -55,7 +55,9 @@ public:
     // Opens the boards' screen, unless the scores cannot be read.
     void showLeaderboards();
     LeaderboardScreen& screen() { return screen_; }
+    const LeaderboardScreen& screen() const { return screen_; }
     SignInNotice& notice() { return notice_; }
+    const SignInNotice& notice() const { return notice_; }
 
 private:
     LeaderboardStore store_;
@@ -75,7 +77,9 @@ public:
     void show();
     void addBanner(const std::string& bannerId, int sizeType);
     HouseBanner& banner() { return banner_; }
+    const HouseBanner& banner() const { return banner_; }
     HouseCard& card() { return card_; }
+    const HouseCard& card() const { return card_; }
 
     // A standard strip of 320 x 50 at 800 display pixels across and less,
     // scaled with wider displays and narrowed to fit narrower ones.
@@ -126,7 +130,9 @@ public:
     // acts on) never reaches the game.
     bool press(double cx, double cy, const OverlayFrame& f);
     // The overlays over the game's frame, topmost last.
-    void draw(Canvas& c, const OverlayFrame& f);
+    void draw(Canvas& c, const OverlayFrame& f) const;
+    // After each frame that shows the overlays: the welcome's time runs.
+    void frameShown() { games_.notice().frameShown(); }
     bool drawsAnything();
     // The boards' screen and the full-screen card cover the game: the keys
     // are theirs while either stands, and a closing key closes the topmost.

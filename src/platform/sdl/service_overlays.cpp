@@ -92,9 +92,8 @@ void LeaderboardScreen::draw(Canvas& c, const OverlayFrame& f) const {
     c.text(400, 1235, "Tap to close", Font::J18, colors::white, HAlign::Center, VAlign::Middle);
 }
 
-void SignInNotice::draw(Canvas& c) {
+void SignInNotice::draw(Canvas& c) const {
     if (framesLeft_ <= 0) return;
-    --framesLeft_;
     c.rect(130, 30, 670, 110, kPanel);
     frameRect(c, 130, 30, 670, 110, 5, kBrown);
     c.text(400, 70, "Signed in as " + shownName(player_, 16), Font::J18, colors::cyan,

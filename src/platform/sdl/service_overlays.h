@@ -64,8 +64,11 @@ public:
         framesLeft_ = kFrames;
     }
     bool shown() const { return framesLeft_ > 0; }
-    // Each drawing is one frame of its time.
-    void draw(Canvas& c);
+    void draw(Canvas& c) const;
+    // Each frame the overlays are shown is one frame of its time.
+    void frameShown() {
+        if (framesLeft_ > 0) --framesLeft_;
+    }
     static constexpr int kFrames = 150;
 
 private:

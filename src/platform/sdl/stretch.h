@@ -1,10 +1,11 @@
-// The frame's stretch into the window in software: nearest neighbour, the
-// same pixels SDL's own stretch picks, at a fraction of its cost.
+// The frame's stretch into the window in software: the nearest pixel where it
+// grows (the same pixels SDL's own stretch picks, at a fraction of its cost),
+// the area average where it shrinks.
 #pragma once
 
 #include <SDL.h>
 
-#include <vector>
+#include "platform/gfx/frame_scale.h"
 
 namespace kav {
 
@@ -15,10 +16,7 @@ public:
     void stretch(const SDL_Surface& src, SDL_Surface& dst, const SDL_Rect& to);
 
 private:
-    // Which source column and row each destination one shows; made again
-    // only when the sizes change.
-    std::vector<int> cols_, rows_;
-    int srcW_ = 0, srcH_ = 0, dstW_ = 0, dstH_ = 0;
+    FrameScaler scaler_;
 };
 
 }  // namespace kav

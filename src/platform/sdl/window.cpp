@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/fonts.h"
+#include "platform/gfx/frame_scale.h"
 #include "platform/gfx/rasterizer.h"
 #include "platform/headless/automation.h"
 #include "platform/portable/utf8_path.h"
@@ -150,6 +151,9 @@ struct Inputs {
     // The window's pixels were lost or moved (exposed, resized, restored):
     // the next frame is presented even if it did not change.
     bool windowStale = true;
+    // The window's framebuffer may have been made afresh (resized, the
+    // renderer reset): the frame is stretched into it again.
+    bool framebufferLost = true;
 };
 
 // One event to the overlays, the touches, the suspension or the fitting;
@@ -205,11 +209,13 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            in.windowStale = true;
+            in.windowStale = in.framebufferLost = true;
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 in.fit.resize(ev.window.data1, ev.window.data2);
+                in.framebufferLost = true;
+            }
             in.windowStale = true;
             break;
         default:
@@ -245,13 +251,13 @@ void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterf
     if (recorder)
         recorder->frame(host.lastFrameUs(), host.suspended(), host.services().signedIn(),
                         game.world().touches);
-    game.frame();
+    game.frame(FrameDraw::Drawn);
     host.suspension().frameRan();
 }
 
 // The services' overlays and the keys' focus in canvas coordinates, seen as the
 // main camera sees the canvas.
-void drawOverlays(DesktopServices& services, const OverlayFrame& frame,
+void drawOverlays(const DesktopServices& services, const OverlayFrame& frame,
                   const std::optional<Box>& focus, DrawList& list) {
     list.clear();
     list.surfaceW = frame.fit.vw;
@@ -279,50 +285,115 @@ std::array<SDL_Rect, 4> barsAround(const SurfaceFit& fit) {
             SDL_Rect{0, d.y, d.x, d.h}, SDL_Rect{d.x + d.w, d.y, ww - d.x - d.w, d.h}};
 }
 
+// A frame shown smaller than the canvas through a window renderer, whose
+// scaling has no box filter: read back, averaged as the software path does it,
+// into a texture of the shown size that is copied one to one.
+class RendererShrink {
+public:
+    ~RendererShrink() {
+        if (texture_) SDL_DestroyTexture(texture_);
+    }
+    static bool needed(const SDL_Texture* surface, const SDL_Rect& dest) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(const_cast<SDL_Texture*>(surface), nullptr, nullptr, &w, &h);
+        return dest.w < w || dest.h < h;
+    }
+    // With the frame's texture as the render target; false if any step failed.
+    bool make(WindowSession& sdl, const SDL_Rect& dest) {
+        Uint32 format = 0;
+        int w = 0, h = 0;
+        if (SDL_QueryTexture(sdl.surface, &format, nullptr, &w, &h) != 0) return false;
+        frame_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        if (SDL_RenderReadPixels(sdl.renderer, nullptr, format, frame_.data(), w * 4) != 0)
+            return false;
+        if (!texture_ || dest.w != w_ || dest.h != h_ || format != format_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(sdl.renderer, format, SDL_TEXTUREACCESS_STREAMING, dest.w,
+                                         dest.h);
+            w_ = dest.w;
+            h_ = dest.h;
+            format_ = format;
+            if (!texture_) return false;
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+        scaler_.scale({frame_.data(), w, h, static_cast<std::ptrdiff_t>(w) * 4},
+                      {static_cast<std::uint8_t*>(pixels), dest.w, dest.h, pitch});
+        SDL_UnlockTexture(texture_);
+        return true;
+    }
+    SDL_Texture* texture() const { return texture_; }
+
+private:
+    FrameScaler scaler_;
+    std::vector<std::uint8_t> frame_;
+    SDL_Texture* texture_ = nullptr;
+    int w_ = 0, h_ = 0;
+    Uint32 format_ = 0;
+};
+
 // The frame at canvas resolution with the overlays on it, then stretched into
 // its place in the window. A frame that draws exactly what the last one drew
 // is neither rasterised nor presented again, so a still screen costs almost
 // nothing, unless the window itself needs its pixels back.
-void present(WindowSession& sdl, Rasterizer& rasterizer, const World& world, const SurfaceFit& fit,
-             const DrawList* overlays, bool& windowStale) {
+void present(WindowSession& sdl, Rasterizer& rasterizer, RendererShrink& shrink,
+             const World& world, const SurfaceFit& fit, const DrawList* overlays, Inputs& in) {
     SDL_SetRenderTarget(sdl.renderer, sdl.surface);
-    if (windowStale) rasterizer.forget();  // the surface may have been lost with it
+    // Any of the window's events may have taken the renderer's textures with it.
+    if (in.windowStale) rasterizer.forget();
     const bool changed = rasterizer.renderFrame(world.drawList(), overlays);
-    if (!changed && !windowStale) {
+    if (!changed && !in.windowStale) {
         SDL_SetRenderTarget(sdl.renderer, nullptr);
         return;
     }
-    windowStale = false;
+    in.windowStale = false;
+    const PixelRect& d = fit.destination();
+    const SDL_Rect dest{d.x, d.y, d.w, d.h};
+    SDL_Texture* shown = sdl.surface;
+    if (RendererShrink::needed(sdl.surface, dest)) {
+        if (shrink.make(sdl, dest))
+            shown = shrink.texture();
+        else
+            std::fprintf(stderr, "kavindor: cannot shrink the frame: %s\n", SDL_GetError());
+    }
     // Switching back to the window resets viewport, clip and scale.
     SDL_SetRenderTarget(sdl.renderer, nullptr);
     SDL_RenderSetViewport(sdl.renderer, nullptr);
     SDL_RenderSetClipRect(sdl.renderer, nullptr);
     // Black bars round the frame; the frame itself covers the rest.
-    const PixelRect& d = fit.destination();
-    const SDL_Rect dest{d.x, d.y, d.w, d.h};
     const std::array<SDL_Rect, 4> bars = barsAround(fit);
     SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl.renderer, &bar);
-    SDL_RenderCopy(sdl.renderer, sdl.surface, nullptr, &dest);
+    SDL_RenderCopy(sdl.renderer, shown, nullptr, &dest);
     SDL_RenderPresent(sdl.renderer);
 }
 
 // The same in software, without a window renderer: the frame drawn into the
 // canvas, then stretched into the window's framebuffer by the game itself.
+// The stretch runs only for a frame that changed or a framebuffer that may
+// have lost it; a window that only needs its pixels shown again gets them
+// from the framebuffer as it stands.
 void presentInSoftware(WindowSession& sdl, Rasterizer& rasterizer, Stretcher& stretcher,
                        const World& world, const SurfaceFit& fit, const DrawList* overlays,
-                       bool& windowStale) {
+                       Inputs& in) {
     const bool changed = rasterizer.renderFrame(world.drawList(), overlays);
-    if (!changed && !windowStale) return;
+    if (!changed && !in.windowStale) return;
     // After a resize SDL makes the framebuffer afresh; until its size matches
     // the fitting's, the frame waits.
     SDL_Surface* framebuffer = SDL_GetWindowSurface(sdl.window);
     const PixelRect& d = fit.destination();
     if (!framebuffer || framebuffer->w != fit.windowW() || framebuffer->h != fit.windowH()) return;
+    in.windowStale = false;
+    if (!changed && !in.framebufferLost) {
+        SDL_UpdateWindowSurface(sdl.window);
+        return;
+    }
+    in.framebufferLost = false;
     SDL_RenderFlush(sdl.renderer);  // the canvas's drawing may still be queued
-    windowStale = false;
     const std::array<SDL_Rect, 4> bars = barsAround(fit);
     const Uint32 black = SDL_MapRGB(framebuffer->format, 0, 0, 0);
     for (const SDL_Rect& bar : bars)
@@ -367,6 +438,7 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
     if (!sdl.makeSurface(world.surfaceW(), world.surfaceH())) return 1;
     Rasterizer rasterizer(sdl.renderer, world.sprites(), *fonts);
     Stretcher stretcher;
+    RendererShrink shrink;
 
     const DisplaySize size = sdl.windowSize();
     SurfaceFit fit(world.fit, size.w, size.h);
@@ -394,13 +466,15 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
             DesktopServices& services = host.desktopServices();
             const std::optional<Box> focus = keys.focusBox();
             bool over = services.drawsAnything() || focus;
-            if (over) drawOverlays(services, overlayFrame, focus, overlayList);
+            if (over) {
+                drawOverlays(services, overlayFrame, focus, overlayList);
+                services.frameShown();
+            }
             if (sdl.canvas)
                 presentInSoftware(sdl, rasterizer, stretcher, world, fit,
-                                  over ? &overlayList : nullptr, inputs.windowStale);
+                                  over ? &overlayList : nullptr, inputs);
             else
-                present(sdl, rasterizer, world, fit, over ? &overlayList : nullptr,
-                        inputs.windowStale);
+                present(sdl, rasterizer, shrink, world, fit, over ? &overlayList : nullptr, inputs);
         }
         if (std::exchange(firstFrame, false)) {
             // What the first frame does not need waits until it is up.

@@ -1,14 +1,28 @@
-// The start procedure both races run: marks, Ready, Set, the gun after a random
-// delay, false starts with a warning and a restart, disqualification, and the
-// end of the race. Each race plugs in its own kinds, positions and extra steps.
+// The race frame both races run: marks, Ready, Set, the gun after a random
+// delay, false starts with a warning and a restart, disqualification, the
+// finish with its record, and the end of the race. Each race plugs in its own
+// kinds, positions, record and extra steps.
 #pragma once
 
+#include <array>
 #include <utility>
 
 #include "platform/gfx/image.h"
 #include "shell/game.h"
 
 namespace kav {
+
+// The phases of a race, as `eventstate` holds them.
+struct RacePhase {
+    static constexpr int kFalseStart = -1;  // being dealt with: a restart or the end follows
+    static constexpr int kToMarks = 0;      // the runners go to their marks
+    static constexpr int kSettling = 1;     // every runner is on its mark; Ready follows
+    static constexpr int kReady = 2;
+    static constexpr int kSet = 3;
+    static constexpr int kGo = 4;           // the gun has fired and "Go!" shows
+    static constexpr int kRunning = 5;
+    static constexpr int kFinished = 6;     // a runner has finished; the result shows
+};
 
 // A race's kinds are taken at registration (see KindRef), so a race holds its
 // setup by value.
@@ -19,7 +33,14 @@ struct RaceSetup {
     double markX = 0;       // where a runner is put on reaching its mark
     KindRef pauseButton;
     Point restartPause;     // where the restart puts the pause button
-    KindRef feet;           // the players' buttons, gone once the race is over
+    // The players' controls, gone once the race is over; unused slots name no kind.
+    std::array<KindRef, 8> controls{};
+    // The record a finish is compared with, and its event in the settings file.
+    double GameState::*record = nullptr;
+    int recordEvent = 0;
+    // Where no record is stored, the first finish sets one whatever its time;
+    // otherwise a finish must be faster than the no-record value too.
+    bool firstFinishSetsRecord = false;
 };
 
 // The race controller owns timers 0 to 6 of the procedure.
@@ -58,14 +79,20 @@ void resetRaceFields(GameState& s);
 void reachMarkCommon(Game& g, const RaceSetup& setup, int player);
 void falseStartCommon(Game& g, const RaceSetup& setup, int player);
 
+// A runner's finish, in every frame it touches the line: the first finish
+// decides the race, compares its time with the record and ends the race 120
+// frames later. Once both players have finished, the race is a tie.
+void finishRace(Game& g, const RaceSetup& setup, int player);
+
 template <class OnMark, class StopOffender>
 void startShapeTouched(Game& g, const RaceSetup& setup, int player, OnMark onMark,
                        StopOffender stopOffender) {
-    double phase = g.state.eventstate;
-    if (phase == 0) {
+    const double phase = g.state.eventstate;
+    if (phase == RacePhase::kToMarks) {
         onMark();
         reachMarkCommon(g, setup, player);
-    } else if (phase == 1 || phase == 2 || phase == 3) {
+    } else if (phase == RacePhase::kSettling || phase == RacePhase::kReady ||
+               phase == RacePhase::kSet) {
         stopOffender();
         falseStartCommon(g, setup, player);
     }

@@ -1,4 +1,4 @@
-#include "sprint/start_procedure.h"
+#include "race/race_frame.h"
 
 #include "shell/buttons.h"
 #include "shell/frame_timing.h"
@@ -12,12 +12,12 @@ void RaceController::timer(int n) {
     GameState& s = gs();
     switch (n) {
         case kReady:
-            s.eventstate = 2;
+            s.eventstate = RacePhase::kReady;
             setTimer(kSet, 90);
             s.input = 1;
             break;
         case kSet: {
-            s.eventstate = 3;
+            s.eventstate = RacePhase::kSet;
             Random& rnd = world().random();
             rnd.seed_with(game().host().entropy());
             double r = rnd.real(2);
@@ -25,14 +25,14 @@ void RaceController::timer(int n) {
             break;
         }
         case kGun:
-            s.eventstate = 4;
+            s.eventstate = RacePhase::kGo;
             setTimer(kGoShown, 60);
             s.starttime = static_cast<double>(game().host().millis());
             game().play("snd_Gun");
             atGun();
             break;
         case kGoShown:
-            s.eventstate = 5;
+            s.eventstate = RacePhase::kRunning;
             break;
         case kRestart:
             restart();
@@ -54,7 +54,7 @@ void RaceController::restart() {
     for (KindId runner : r.runner) world().destroyAll(runner);
     s.jumpgunP1 = s.jumpgunP2 = 0;
     s.readyP1 = s.readyP2 = 0;
-    s.eventstate = 0;
+    s.eventstate = RacePhase::kToMarks;
     s.racetime = 0;
     s.starttime = 0;
     s.input = 1;
@@ -65,14 +65,23 @@ void RaceController::restart() {
     if (s.twoPlayers()) world().create(r.runner[1], r.start[1].x, r.start[1].y);
 }
 
+namespace {
+
+void removeControls(World& w, const RaceSetup& r) {
+    for (KindId k : r.controls)
+        if (k != kNoKind) w.destroyAll(k);
+}
+
+}  // namespace
+
 // The result stays on screen; the phase does not change.
 void RaceController::endRace() {
-    world().destroyAll(setup().feet);
+    removeControls(world(), setup());
     createResultButtons(game());
 }
 
 void resetRaceFields(GameState& s) {
-    s.eventstate = 0;
+    s.eventstate = RacePhase::kToMarks;
     s.racetime = 0;
     s.starttime = 0;
     s.input = 1;
@@ -89,7 +98,7 @@ void reachMarkCommon(Game& g, const RaceSetup& setup, int player) {
     playerFields(s, player).ready = 1;
     if (playerFields(s, otherPlayer(player)).ready == 1 || s.players == 1) {
         s.input = 0;
-        s.eventstate = 1;
+        s.eventstate = RacePhase::kSettling;
         if (Entity* c = g.world().first(setup.controller))
             c->setTimer(RaceController::kReady, 30);
     }
@@ -98,7 +107,7 @@ void reachMarkCommon(Game& g, const RaceSetup& setup, int player) {
 void falseStartCommon(Game& g, const RaceSetup& setup, int player) {
     GameState& s = g.state;
     PlayerFields me = playerFields(s, player);
-    s.eventstate = -1;
+    s.eventstate = RacePhase::kFalseStart;
     s.input = 0;
     me.jumpgun = 1;
     g.play("snd_Fault");
@@ -116,6 +125,31 @@ void falseStartCommon(Game& g, const RaceSetup& setup, int player) {
         for (int t : {RaceController::kReady, RaceController::kSet, RaceController::kGun,
                       RaceController::kGoShown})
             c->setTimer(t, 0);
+}
+
+void finishRace(Game& g, const RaceSetup& setup, int player) {
+    GameState& s = g.state;
+    PlayerFields me = playerFields(s, player);
+    s.input = 0;
+    me.win = 1;
+    if (s.eventstate != RacePhase::kFinished) {
+        s.eventstate = RacePhase::kFinished;
+        g.play("snd_Win");
+        World& w = g.world();
+        removeControls(w, setup);
+        double& record = s.*(setup.record);
+        const bool none = setup.firstFinishSetsRecord && record == kNoRaceRecord;
+        if (none || s.racetime < record) {
+            record = s.racetime;
+            me.newrecord = 1;
+            g.play("snd_NewRecord");
+            g.saveRecord(setup.recordEvent, s.racetime);
+        }
+        if (Entity* c = w.first(setup.controller)) c->setTimer(RaceController::kEnd, 120);
+        w.destroyAll(setup.pauseButton);
+    }
+    // In a tie both players see player 1's record line.
+    if (s.winP1 == 1 && s.winP2 == 1) s.newrecordP2 = s.newrecordP1;
 }
 
 }  // namespace kav
