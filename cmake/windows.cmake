@@ -26,6 +26,8 @@ add_custom_command(OUTPUT ${KAV_ICON}
   VERBATIM)
 
 set(KAV_MANIFEST ${CMAKE_SOURCE_DIR}/assets/windows/kavindor.manifest)
+# A resource script's strings double their quotes.
+string(REPLACE "\"" "\"\"" KAV_RC_NOTICE "${KAV_PUBLISHER_NOTICE}")
 foreach(file_name kavindor.exe kavindor.com)
   set(KAV_FILE_NAME ${file_name})
   configure_file(assets/windows/kavindor.rc.in ${CMAKE_BINARY_DIR}/windows/${file_name}.rc @ONLY)
