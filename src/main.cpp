@@ -20,6 +20,9 @@
 #include "platform/portable/utf8_path.h"
 #include "platform/sdl/window.h"
 #include "shell/game.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -36,6 +39,9 @@ fs::path findFont() {
         base = kav::pathFromUtf8(p);
         SDL_free(p);
     }
+#ifdef __EMSCRIPTEN__
+    if (const std::string dir = kav::web::scriptDirectory(); !dir.empty()) base = kav::pathFromUtf8(dir);
+#endif
     for (const fs::path& candidate :
          {base / "fonts" / kFontFile, base / ".." / "share" / "kavindor" / "fonts" / kFontFile})
         if (fs::exists(candidate)) return candidate;
@@ -138,9 +144,12 @@ int run(int argc, char** argv, const kav::StandardStreams& streams) {
     };
 
     if (!headless) {
-        kav::WindowOptions window{size, kav::pathToUtf8(font),
-                                  kav::desktopServiceSettings(kav::defaultBuildSettings(), data),
-                                  record, std::nullopt, *rendererChoice};
+        kav::WindowOptions window;
+        window.display = size;
+        window.fontPath = kav::pathToUtf8(font);
+        window.services = kav::desktopServiceSettings(kav::defaultBuildSettings(), data);
+        window.recordPath = record;
+        window.renderer = *rendererChoice;
         if (seedOption->count()) window.seed = seed;
         return kav::runWindow(window, makeGame);
     }

@@ -78,5 +78,35 @@ TEST(FramePacer, RestartCountsFromNow) {
     EXPECT_EQ(clock.now - from, 1'000'000u);
 }
 
+// A browser calls back at the display's rate, a little early or late each
+// time: the game still steps 60 frames a second, one at most per callback.
+TEST(FramePacer, CallbacksAtTheDisplaysRateRunSixtyFramesPerSecond) {
+    struct Case {
+        const char* name;
+        std::uint64_t periodUs;
+        std::uint64_t jitterUs;  // callbacks alternate this much early and late
+        int expected;            // frames in ten seconds
+    } cases[] = {
+        {"60 Hz", 16'667, 0, 600},
+        {"60 Hz, jittery", 16'667, 1'500, 600},
+        {"120 Hz", 8'333, 300, 600},
+        {"144 Hz", 6'944, 300, 600},
+        {"50 Hz: slower than the game", 20'000, 0, 500},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        FramePacer pacer(clock);
+        int frames = 0;
+        for (std::uint64_t k = 0; k * c.periodUs < 10'000'000; ++k) {
+            clock.now = kOrigin + k * c.periodUs + (k % 2 ? c.jitterUs : 0);
+            if (!pacer.due(4000)) continue;
+            ++frames;
+            clock.now += 2000;  // the frame's work
+            pacer.ran();
+        }
+        EXPECT_NEAR(frames, c.expected, 2) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kav

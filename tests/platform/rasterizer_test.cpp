@@ -431,26 +431,32 @@ TEST(FontCache, ComposedNumbersMatchTheFacesRender) {
     SDL_FreeSurface(s);
 }
 
-// Text is laid out one glyph after another whatever SDL_ttf does with a
-// string: a build with HarfBuzz would join "fi" into one ligature cell, so
-// builds with and without it would measure and draw the same words apart.
-TEST(FontCache, TextIsNeverShaped) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 40, 32, SDL_PIXELFORMAT_RGBA32);
+// Every build lays a text out one glyph per letter: where a shaping SDL_ttf
+// would join f and i (or l) into one ligature glyph, the text is as wide as
+// its letters, and drawn as the unjoined pieces side by side.
+TEST(FontCache, LettersAreNeverJoinedIntoLigatures) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     ASSERT_NE(r, nullptr) << SDL_GetError();
     FontCache& f = fonts();
-    int cell = 0, h = 0;
-    f.measure(Font::J18, "D", cell, h);
-    ASSERT_GT(cell, 0);
-    struct Case {
-        const char* text;
-        int cells;
-    } cases[] = {{"Disqualified", 12}, {"fi", 2}, {"ffl", 3}, {"Zo\xC3\xAB", 3}};
-    for (const Case& c : cases) {
+    int letter = 0, h = 0;
+    f.measure(Font::J18, "D", letter, h);
+    for (const char* text : {"You Have Been Disqualified", "fl", "ffi", "fifl"}) {
         int w = 0;
-        f.measure(Font::J18, c.text, w, h);
-        EXPECT_EQ(w, c.cells * cell) << c.text;
+        f.measure(Font::J18, text, w, h);
+        EXPECT_EQ(w, letter * static_cast<int>(std::strlen(text))) << text;
+        TextTexture t = f.texture(r, Font::J18, text);
+        ASSERT_NE(t.texture, nullptr) << text;
+        EXPECT_EQ(t.w, w) << text;
     }
+    f.releaseTextures(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+
+    // And the pixels are the letters' own, side by side.
+    s = SDL_CreateRGBSurfaceWithFormat(0, 120, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    r = SDL_CreateSoftwareRenderer(s);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
     auto draw = [&](std::initializer_list<const char*> parts) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);

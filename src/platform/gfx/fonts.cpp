@@ -3,39 +3,80 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace kav {
 
 namespace {
 
-// The text's code points; a byte that starts no valid UTF-8 sequence stands
-// for U+FFFD, as SDL_ttf reads it.
-void decodeUtf8(std::string_view text, std::vector<Uint32>& out) {
-    static constexpr Uint32 kLeast[] = {0, 0x80, 0x800, 0x10000};
-    out.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned c = static_cast<unsigned char>(text[i]);
-        const int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        bool ok = n >= 0 && i + static_cast<std::size_t>(n) < text.size();
-        Uint32 cp = n <= 0 ? c : c & (0x7Fu >> (n + 1));
-        for (int k = 1; ok && k <= n; ++k) {
-            const unsigned d = static_cast<unsigned char>(text[i + k]);
-            ok = (d & 0xC0) == 0x80;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (ok && (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        // A byte-order mark draws nothing.
-        if (cp != 0xFEFF) out.push_back(cp);
-        i += static_cast<std::size_t>(n) + 1;
-    }
+// One glyph per letter on every build: a shaping SDL_ttf (the desktop's,
+// with HarfBuzz) joins "fi" and "fl" into the face's ligatures, the web's and
+// Windows' do not. A text is sized and drawn in pieces split there, which for
+// this fixed-advance face is what an unshaped whole-text render gives.
+bool joinsAt(std::string_view t, std::size_t k) {
+    return k > 0 && k < t.size() && t[k - 1] == 'f' && (t[k] == 'i' || t[k] == 'l');
 }
 
-constexpr SDL_Color kWhite{255, 255, 255, 255};
+template <typename Piece>
+void forEachPiece(std::string_view t, Piece&& piece) {
+    std::size_t from = 0;
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (joinsAt(t, k)) {
+            piece(std::string(t.substr(from, k - from)));
+            from = k;
+        }
+    piece(std::string(t.substr(from)));
+}
+
+bool hasJoin(std::string_view t) {
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (joinsAt(t, k)) return true;
+    return false;
+}
+
+int sizeUnjoined(TTF_Font* font, const char* text, int* w, int* h) {
+    if (!hasJoin(text)) return TTF_SizeUTF8(font, text, w, h);
+    int total = 0, tall = 0, status = 0;
+    forEachPiece(text, [&](const std::string& piece) {
+        int pw = 0, ph = 0;
+        if (TTF_SizeUTF8(font, piece.c_str(), &pw, &ph) != 0) status = -1;
+        total += pw;
+        tall = std::max(tall, ph);
+    });
+    *w = total;
+    *h = tall;
+    return status;
+}
+
+SDL_Surface* renderUnjoined(TTF_Font* font, const std::string& text, SDL_Color color) {
+    if (!hasJoin(text)) return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    std::vector<SDL_Surface*> pieces;
+    int w = 0, h = 0;
+    bool ok = true;
+    forEachPiece(text, [&](const std::string& piece) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.c_str(), color);
+        if (!s) ok = false;
+        else {
+            w += s->w;
+            h = std::max(h, s->h);
+            pieces.push_back(s);
+        }
+    });
+    SDL_Surface* out = ok ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pieces.front()->format->format)
+                          : nullptr;
+    int x = 0;
+    for (SDL_Surface* s : pieces) {
+        if (out) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, 0, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, out, &at);
+        }
+        x += s->w;
+        SDL_FreeSurface(s);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -56,82 +97,42 @@ FontCache::FontCache(const std::string& ttfPath) {
         fonts_[i] = TTF_OpenFont(ttfPath.c_str(), size);
         if (!fonts_[i]) {
             std::string why = TTF_GetError();
-            for (int j = 0; j < i; ++j) {
-                for (auto& [cp, g] : glyphs_[j]) SDL_FreeSurface(g.surface);
-                TTF_CloseFont(fonts_[j]);
-            }
+            for (int j = 0; j < i; ++j) TTF_CloseFont(fonts_[j]);
             TTF_Quit();
             throw std::runtime_error("cannot open font '" + ttfPath + "' at " +
                                      std::to_string(size) + " px: " + why);
         }
         TTF_SetFontHinting(fonts_[i], TTF_HINTING_MONO);
-        height_[i] = TTF_FontHeight(fonts_[i]);
-        // Clock glyphs of one fixed advance, each inside its cell, let the
-        // atlas stand in for renders of clocks and scores.
+        // Clock glyphs of one fixed advance, any run of them exactly that many
+        // advances wide (no kerning, no fractional advance), let the atlas
+        // stand in for renders of clocks and scores.
         int adv = -1;
         bool fixed = true;
         for (char ch : std::string_view(kAtlasChars)) {
-            const Glyph& g = glyph(i, static_cast<unsigned char>(ch));
-            if (!g.inCell || (adv >= 0 && g.advance != adv)) fixed = false;
-            adv = g.advance;
+            int minx, maxx, miny, maxy, a;
+            if (TTF_GlyphMetrics32(fonts_[i], static_cast<Uint32>(ch), &minx, &maxx, &miny, &maxy, &a) != 0 ||
+                minx < 0 || maxx > a || (adv >= 0 && a != adv))
+                fixed = false;
+            adv = a;
         }
-        if (fixed && adv > 0) advance_[i] = adv;
+        std::string runs = kAtlasChars;
+        for (char a : std::string_view(kAtlasChars))
+            for (char b : std::string_view(kAtlasChars)) runs += {a, b, a};
+        int w = 0, h = 0;
+        if (fixed && adv > 0 && TTF_SizeUTF8(fonts_[i], runs.c_str(), &w, &h) == 0 &&
+            w == adv * static_cast<int>(runs.size())) {
+            advance_[i] = adv;
+            height_[i] = h;
+        }
     }
 }
 
 FontCache::~FontCache() {
-    for (auto& glyphs : glyphs_)
-        for (auto& [cp, g] : glyphs) SDL_FreeSurface(g.surface);
     for (Composed& c : composed_) SDL_DestroyTexture(c.tex.texture);
     for (Entry& e : lru_) SDL_DestroyTexture(e.tex.texture);
     for (AtlasEntry& a : atlases_) SDL_DestroyTexture(a.atlas.texture);
     for (TTF_Font* f : fonts_) TTF_CloseFont(f);
     TTF_Quit();
-}
-
-const FontCache::Glyph& FontCache::glyph(int font, Uint32 codePoint) {
-    auto& glyphs = glyphs_[font];
-    if (auto it = glyphs.find(codePoint); it != glyphs.end()) return it->second;
-    // A name may bring any number of letters; the game's own texts are few.
-    if (glyphs.size() >= kGlyphLimit) {
-        for (auto& [cp, g] : glyphs) SDL_FreeSurface(g.surface);
-        glyphs.clear();
-    }
-    Glyph g;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0;
-    if (TTF_GlyphMetrics32(fonts_[font], codePoint, &minx, &maxx, &miny, &maxy, &g.advance) != 0) g.advance = 0;
-    g.surface = TTF_RenderGlyph32_Blended(fonts_[font], codePoint, kWhite);
-    if (g.surface && g.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_FreeSurface(g.surface);
-        g.surface = nullptr;
-    }
-    g.inCell = g.surface && g.advance > 0 && minx >= 0 && maxx <= g.advance && g.surface->w == g.advance &&
-               g.surface->h == TTF_FontHeight(fonts_[font]);
-    if (g.surface) SDL_SetSurfaceBlendMode(g.surface, SDL_BLENDMODE_NONE);
-    return glyphs.emplace(codePoint, g).first->second;
-}
-
-SDL_Surface* FontCache::renderLine(int font, std::string_view text) {
-    decodeUtf8(text, codePoints_);
-    int w = 0;
-    for (Uint32 cp : codePoints_) {
-        const Glyph& g = glyph(font, cp);
-        if (!g.inCell) return TTF_RenderUTF8_Blended(fonts_[font], std::string(text).c_str(), kWhite);
-        w += g.advance;
-    }
-    if (w == 0) return nullptr;
-    SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, w, TTF_FontHeight(fonts_[font]), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!line) return nullptr;
-    // Clear white, as SDL_ttf starts its own.
-    SDL_FillRect(line, nullptr, 0x00FFFFFF);
-    int x = 0;
-    for (Uint32 cp : codePoints_) {
-        const Glyph& g = glyph(font, cp);
-        SDL_Rect at{x, 0, g.advance, line->h};
-        SDL_BlitSurface(g.surface, nullptr, line, &at);
-        x += g.advance;
-    }
-    return line;
 }
 
 bool FontCache::fromAtlas(Font f, std::string_view text) const {
@@ -147,8 +148,8 @@ FontCache::Atlas FontCache::atlas(SDL_Renderer* r, Font f) {
     AtlasEntry e{r, f, {}};
     int i = static_cast<int>(f);
     if (advance_[i] > 0) {
-        const std::string_view all = kAtlasChars;
-        SDL_Surface* s = renderLine(i, all);
+        std::string all = kAtlasChars;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(fonts_[i], all.c_str(), SDL_Color{255, 255, 255, 255});
         if (s && s->w == advance_[i] * static_cast<int>(all.size())) {
             if (SDL_Texture* t = SDL_CreateTextureFromSurface(r, s)) {
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -176,18 +177,7 @@ void FontCache::measure(Font f, std::string_view text, int& w, int& h) {
         h = it->second.second;
         return;
     }
-    const int i = static_cast<int>(f);
-    decodeUtf8(text, codePoints_);
-    w = 0;
-    h = height_[i];
-    for (Uint32 cp : codePoints_) {
-        const Glyph& g = glyph(i, cp);
-        if (!g.inCell) {
-            if (TTF_SizeUTF8(fonts_[i], scratch_.c_str() + 1, &w, &h) != 0) w = h = 0;
-            break;
-        }
-        w += g.advance;
-    }
+    if (sizeUnjoined(fonts_[static_cast<int>(f)], scratch_.c_str() + 1, &w, &h) != 0) w = h = 0;
     // Layout measures strings that change every frame (clocks, distances).
     if (sizes_.size() >= kMeasureLimit) sizes_.clear();
     sizes_.emplace(scratch_, std::make_pair(w, h));
@@ -204,7 +194,7 @@ TextTexture FontCache::composed(SDL_Renderer* r, Font f, std::string_view text) 
     AtlasPixels& a = atlasPx_[i];
     if (a.px.empty()) {
         // The same render the atlas texture is made from.
-        SDL_Surface* s = renderLine(i, kAtlasChars);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(fonts_[i], kAtlasChars, SDL_Color{255, 255, 255, 255});
         if (!s) return {};
         if (s->format->BytesPerPixel == 4 && s->w == advance_[i] * static_cast<int>(std::string_view(kAtlasChars).size())) {
             SDL_LockSurface(s);
@@ -272,7 +262,7 @@ TextTexture FontCache::texture(SDL_Renderer* r, Font f, const std::string& text)
         return it->second->tex;
     }
 
-    SDL_Surface* s = renderLine(static_cast<int>(f), text);
+    SDL_Surface* s = renderUnjoined(fonts_[static_cast<int>(f)], text, SDL_Color{255, 255, 255, 255});
     if (!s) return {};
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     TextTexture tex{t, s->w, s->h};

@@ -1,10 +1,6 @@
 // The game's pixel face at its five sizes: text measuring for layout, and
 // white text textures that each draw tints, so an unchanged string is
-// rasterised once and not every frame. Text is laid out glyph by glyph, each
-// at its own advance, and never shaped: an SDL_ttf built with HarfBuzz (the
-// desktop system's) joins "fi" into one ligature cell where one without (the
-// web's and Windows' own builds) does not, and every build must measure and
-// draw the same.
+// rasterised once and not every frame.
 #pragma once
 
 #include <SDL.h>
@@ -88,20 +84,6 @@ private:
         TextTexture tex;
         unsigned used = 0;
     };
-    // One code point's render on its own, and whether it stays inside its
-    // advance and the line's height, so that renders side by side tile a line.
-    struct Glyph {
-        SDL_Surface* surface = nullptr;  // null when SDL_ttf cannot render it
-        int advance = 0;
-        bool inCell = false;
-    };
-    const Glyph& glyph(int font, Uint32 codePoint);
-    // The text's glyphs side by side, white on clear, as SDL_ttf renders a line
-    // without shaping; SDL_ttf's own line render where a glyph leaves its
-    // cell. Null for no width or when SDL fails; the caller frees it.
-    SDL_Surface* renderLine(int font, std::string_view text);
-    static constexpr std::size_t kGlyphLimit = 1024;
-
     // The atlas's pixels as the face renders them, for composing.
     struct AtlasPixels {
         std::vector<Uint32> px;
@@ -119,8 +101,6 @@ private:
     int advance_[kFontCount] = {};  // 0 where the glyphs' advances differ
     int height_[kFontCount] = {};
     std::vector<AtlasEntry> atlases_;
-    std::unordered_map<Uint32, Glyph> glyphs_[kFontCount];
-    std::vector<Uint32> codePoints_;
     std::unordered_map<std::string, std::pair<int, int>> sizes_;
     std::list<Entry> lru_;  // most recent first
     // Views into the entries' keys, which list nodes keep in place.

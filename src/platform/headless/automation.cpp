@@ -155,7 +155,10 @@ Json stateJson(GameInterface& game, std::uint64_t frames, std::uint64_t clockMs)
 }
 
 std::string Automation::entities(const std::string& kind, Json& out) {
-    World& w = world();
+    return entitiesJson(world(), frames_, kind, out);
+}
+
+std::string entitiesJson(World& w, std::uint64_t frames, const std::string& kind, Json& out) {
     KindId k = kNoKind;
     if (!kind.empty()) {
         k = w.kinds().find(kind);
@@ -192,7 +195,8 @@ std::string Automation::entities(const std::string& kind, Json& out) {
         j["fields"] = f;
         list.push_back(std::move(j));
     }
-    out = header();
+    out = Json();
+    out["frame"] = frames;
     out["entities"] = std::move(list);
     return "";
 }

@@ -159,6 +159,9 @@ private:
 
 // What `state` prints, for any backend's game.
 Json stateJson(GameInterface& game, std::uint64_t frames, std::uint64_t clockMs);
+// What `entities [KIND]` prints into out, for any backend's world; an error
+// message for an unknown kind, else empty. An empty kind: every entity.
+std::string entitiesJson(World& world, std::uint64_t frames, const std::string& kind, Json& out);
 
 // Numbers as JSON writes them: whole values as integers, others as doubles.
 Json number(double v);

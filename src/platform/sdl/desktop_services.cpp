@@ -23,10 +23,11 @@ std::string systemUserName() {
 }
 
 LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, std::string player,
-                                     std::vector<BoardSpec> boards)
+                                     std::vector<BoardSpec> boards, std::function<void()> saved)
     : store_(dataDir.empty() ? std::filesystem::path() : dataDir / kLeaderboardFile),
       player_(std::move(player)),
-      boards_(std::move(boards)) {}
+      boards_(std::move(boards)),
+      saved_(std::move(saved)) {}
 
 void LocalGameServices::signIn() {
     if (signedIn_) return;
@@ -37,7 +38,7 @@ void LocalGameServices::signIn() {
 void LocalGameServices::postScore(const std::string& board, double score) {
     if (!signedIn_) return;
     for (const BoardSpec& b : boards_)
-        if (b.id == board) store_.post(board, player_, score);
+        if (b.id == board && store_.post(board, player_, score) && saved_) saved_();
 }
 
 void LocalGameServices::showLeaderboards() {
@@ -54,14 +55,17 @@ void LocalGameServices::showLeaderboards() {
 }
 
 HouseAdverts::HouseAdverts(HouseAdText text, DisplaySize display)
-    : display_(display), banner_(std::move(text.banner)), card_(std::move(text.card)) {}
+    : display_(display),
+      hasText_(!text.banner.empty()),
+      banner_(std::move(text.banner)),
+      card_(std::move(text.card)) {}
 
 void HouseAdverts::show() {
     if (loaded_) card_.show();
 }
 
 void HouseAdverts::addBanner(const std::string& bannerId, int /*sizeType*/) {
-    if (bannerId.empty()) return;
+    if (bannerId.empty() || !hasText_) return;
     double w, h;
     bannerSize(display_, w, h);
     banner_.add(w, h);
@@ -88,7 +92,8 @@ void BrowserLinks::open(const std::string& address) {
 
 DesktopServices::DesktopServices(DesktopServiceSettings settings, DisplaySize display,
                                  BrowserLinks::Opener open)
-    : games_(settings.dataDir, std::move(settings.player), std::move(settings.boards)),
+    : games_(settings.dataDir, std::move(settings.player), std::move(settings.boards),
+             std::move(settings.saved)),
       ads_(std::move(settings.ad), display),
       links_(std::move(settings.addresses), std::move(open)) {}
 

@@ -36,6 +36,7 @@ struct DesktopServiceSettings {
     std::vector<BoardSpec> boards;
     std::vector<std::string> addresses;  // the only addresses ever opened
     HouseAdText ad;
+    std::function<void()> saved;         // told after each score kept
 };
 
 // The name the system knows its user by, or "Player".
@@ -46,7 +47,7 @@ inline constexpr const char* kLeaderboardFile = "leaderboards.sqlite";
 class LocalGameServices {
 public:
     LocalGameServices(const std::filesystem::path& dataDir, std::string player,
-                      std::vector<BoardSpec> boards);
+                      std::vector<BoardSpec> boards, std::function<void()> saved = {});
     bool signedIn() const { return signedIn_; }
     // Signs in to the local profile at once.
     void signIn();
@@ -63,6 +64,7 @@ private:
     LeaderboardStore store_;
     std::string player_;
     std::vector<BoardSpec> boards_;
+    std::function<void()> saved_;
     bool signedIn_ = false;
     LeaderboardScreen screen_;
     SignInNotice notice_;
@@ -72,7 +74,8 @@ class HouseAdverts {
 public:
     HouseAdverts(HouseAdText text, DisplaySize display);
     void init(const std::string& interstitialId) { interstitialId_ = interstitialId; }
-    void load() { loaded_ = !interstitialId_.empty(); }
+    // No text, no adverts: a build that shows none passes empty texts.
+    void load() { loaded_ = !interstitialId_.empty() && hasText_; }
     // The house card is ready again as soon as it has been shown.
     void show();
     void addBanner(const std::string& bannerId, int sizeType);
@@ -87,6 +90,7 @@ public:
 
 private:
     DisplaySize display_;
+    bool hasText_;
     std::string interstitialId_;
     bool loaded_ = false;
     HouseBanner banner_;

@@ -41,4 +41,15 @@ void FramePacer::waitForNextFrame() {
     clock_.sleepUs(due - now);
 }
 
+bool FramePacer::due(std::uint64_t earlyUs) const {
+    return clock_.nowUs() + earlyUs >= deadline(frames_);
+}
+
+void FramePacer::ran() {
+    ++frames_;
+    const std::uint64_t due = deadline(frames_);
+    const std::uint64_t now = clock_.nowUs();
+    if (now > due && now - due > deadline(kMaxLagFrames) - start_) restart();
+}
+
 }  // namespace kav

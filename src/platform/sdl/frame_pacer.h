@@ -34,6 +34,14 @@ public:
     // Called when a frame is done: waits until the next one is due.
     void waitForNextFrame();
 
+    // For a loop that the system calls back at the display's rate (a
+    // browser's animation frames) instead of one that sleeps: whether the next
+    // frame is due, taking it up to earlyUs before its time so that a callback
+    // that comes a little early is not skipped for a whole display frame.
+    bool due(std::uint64_t earlyUs) const;
+    // After a frame that due() let run.
+    void ran();
+
 private:
     std::uint64_t deadline(std::uint64_t frame) const;
 

@@ -25,6 +25,9 @@
 #include "platform/sdl/touch_input.h"
 #include "platform/sdl/window_host.h"
 #include "platform/sdl/window_session.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace kav {
 
@@ -148,9 +151,23 @@ struct Inputs {
     Gamepads& pads;
     SurfaceFit& fit;
     OverlayInput& overlays;
+    WindowEmbedding* embedding;
     // The window's pixels were lost or moved (exposed, resized, restored):
     // the next frame is presented even if it did not change.
     bool windowStale = true;
+    // SDL's mouse positions are in window points; the fitting is in pixels,
+    // more of them on a high-density screen.
+    double mouseScaleX = 1, mouseScaleY = 1;
+
+    // The fitting follows the window's size in pixels.
+    void refit() {
+        int pw = 0, ph = 0, w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window, &pw, &ph);
+        SDL_GetWindowSize(window, &w, &h);
+        fit.resize(pw, ph);
+        mouseScaleX = w > 0 ? static_cast<double>(fit.windowW()) / w : 1;
+        mouseScaleY = h > 0 ? static_cast<double>(fit.windowH()) / h : 1;
+    }
     // The window's framebuffer may have been made afresh (resized, the
     // renderer reset): the frame is stretched into it again.
     bool framebufferLost = true;
@@ -165,16 +182,18 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
     switch (ev.type) {
         case SDL_QUIT:  // also SIGINT and SIGTERM
             return false;
-        case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.button == SDL_BUTTON_LEFT &&
-                !overlays.takesMouseDown(ev.button.x, ev.button.y))
-                touch.mouseDown(ev.button.x, ev.button.y);
+        case SDL_MOUSEBUTTONDOWN: {
+            const double x = ev.button.x * in.mouseScaleX, y = ev.button.y * in.mouseScaleY;
+            if (ev.button.button == SDL_BUTTON_LEFT && !overlays.takesMouseDown(x, y))
+                touch.mouseDown(x, y);
             break;
+        }
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button == SDL_BUTTON_LEFT && !overlays.takesMouseUp()) touch.mouseUp();
             break;
         case SDL_MOUSEMOTION:
-            if (!overlays.holdsMouse()) touch.mouseMove(ev.motion.x, ev.motion.y);
+            if (!overlays.holdsMouse())
+                touch.mouseMove(ev.motion.x * in.mouseScaleX, ev.motion.y * in.mouseScaleY);
             break;
         case SDL_FINGERDOWN:
             if (!overlays.takesFingerDown(ev.tfinger.fingerId, ev.tfinger.x, ev.tfinger.y))
@@ -189,10 +208,14 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
             break;
         case SDL_KEYDOWN:
             if (ev.key.repeat) break;
-            if (ev.key.keysym.sym == SDLK_F11)
-                toggleFullScreen(in.window);
-            else
+            if (ev.key.keysym.sym == SDLK_F11) {
+                if (in.embedding)
+                    in.embedding->toggleFullScreen();
+                else
+                    toggleFullScreen(in.window);
+            } else {
                 in.keys.keyDown(ev.key.keysym.sym);
+            }
             break;
         case SDL_KEYUP:
             in.keys.keyUp(ev.key.keysym.sym);
@@ -213,7 +236,7 @@ bool handleEvent(const SDL_Event& ev, Inputs& in) {
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                in.fit.resize(ev.window.data1, ev.window.data2);
+                in.refit();
                 in.framebufferLost = true;
             }
             in.windowStale = true;
@@ -229,18 +252,6 @@ bool handlePendingEvents(Inputs& in) {
     while (SDL_PollEvent(&ev))
         if (!handleEvent(ev, in)) return false;
     return true;
-}
-
-// Nothing runs and nothing is drawn until the window is back; the process
-// sleeps in the wait. False when told to stop meanwhile.
-bool sleepWhileSuspended(WindowHost& host, Inputs& in) {
-    host.stopClock();
-    bool running = true;
-    SDL_Event ev;
-    while (running && host.suspension().idle() && SDL_WaitEvent(&ev))
-        running = handleEvent(ev, in);
-    host.startClock();
-    return running;
 }
 
 void runFrame(WindowHost& host, TouchInput& touch, KeyControls& keys, GameInterface& game,
@@ -402,99 +413,196 @@ void presentInSoftware(WindowSession& sdl, Rasterizer& rasterizer, Stretcher& st
     SDL_UpdateWindowSurface(sdl.window);
 }
 
+// The same for a host that shows the frame itself: the canvas with the
+// overlays on it goes to the embedding as it is.
+void presentEmbedded(WindowSession& sdl, Rasterizer& rasterizer, WindowEmbedding& embedding,
+                     const World& world, const SurfaceFit& fit, const DrawList* overlays,
+                     Inputs& in) {
+    const bool changed = rasterizer.renderFrame(world.drawList(), overlays);
+    if (!changed && !in.windowStale) return;
+    SDL_RenderFlush(sdl.renderer);
+    in.windowStale = in.framebufferLost = false;
+    embedding.present(*sdl.canvas, fit);
+}
+
 }  // namespace
 
-int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
+struct WindowLoop::Parts {
+    explicit Parts(const WindowOptions& o) : options(o) {}
+
+    WindowOptions options;
     std::ofstream recordFile;
+    WindowSession sdl;
+    std::unique_ptr<FontCache> fonts;
+    SteadyClock clock;
+    std::unique_ptr<WindowHost> host;
+    std::unique_ptr<SessionRecorder> recorder;
+    std::unique_ptr<GameInterface> game;
+    std::unique_ptr<Rasterizer> rasterizer;
+    Stretcher stretcher;
+    RendererShrink shrink;
+    std::unique_ptr<SurfaceFit> fit;
+    std::unique_ptr<TouchInput> touch;
+    OverlayFrame overlayFrame;
+    std::unique_ptr<OverlayInput> overlays;
+    std::unique_ptr<KeyControls> keys;
+    Gamepads pads;
+    std::unique_ptr<Inputs> inputs;
+    DrawList overlayList;
+    bool firstFrame = true;
+    std::uint64_t frames = 0;
+};
+
+std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& options,
+                                             const GameMaker& makeGame) {
+    auto p = std::make_unique<Parts>(options);
     if (!options.recordPath.empty()) {
-        recordFile.open(pathFromUtf8(options.recordPath), std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
+        p->recordFile.open(pathFromUtf8(options.recordPath), std::ios::binary | std::ios::trunc);
+        if (!p->recordFile) {
             std::fprintf(stderr, "kavindor: cannot write the recording %s\n",
                          options.recordPath.c_str());
-            return 1;
+            return nullptr;
         }
     }
-    WindowSession sdl;
-    if (!sdl.startVideo() || !sdl.openWindow(options.display ? *options.display : defaultWindowSize(),
-                        options.renderer == RendererChoice::Gpu))
-        return 1;
-    std::unique_ptr<FontCache> fonts = loadFonts(options.fontPath);
-    if (!fonts) return 1;
+    WindowSession& sdl = p->sdl;
+    if (!sdl.startVideo() ||
+        !sdl.openWindow(options.display ? *options.display : defaultWindowSize(),
+                        options.renderer == RendererChoice::Gpu, options.highDensity,
+                        options.embedding != nullptr))
+        return nullptr;
+    p->fonts = loadFonts(options.fontPath);
+    if (!p->fonts) return nullptr;
 
-    SteadyClock clock;
-    WindowHost host(sdl.windowSize(), clock, options.services);
-    std::unique_ptr<SessionRecorder> recorder;
-    if (recordFile.is_open()) {
+    DesktopServiceSettings services = options.services;
+    services.saved = options.saved;
+    p->host = std::make_unique<WindowHost>(options.gameDisplay ? *options.gameDisplay
+                                                               : sdl.windowSize(),
+                                           p->clock, std::move(services), options.openUrl);
+    WindowHost& host = *p->host;
+    host.onSettingsWritten(options.saved);
+    if (p->recordFile.is_open()) {
         // Kept within 2^53 so that it reads back the same anywhere.
         const std::uint64_t seed =
             options.seed ? *options.seed : (host.entropy() & ((1ull << 53) - 1));
         host.useSeed(seed);
-        recorder = std::make_unique<SessionRecorder>(recordFile, seed, sdl.windowSize().w,
-                                                     sdl.windowSize().h);
+        p->recorder = std::make_unique<SessionRecorder>(p->recordFile, seed, host.display().w,
+                                                        host.display().h);
     }
-    std::unique_ptr<GameInterface> game = makeGame(host);
-    game->start();
-    World& world = game->world();
-    if (!sdl.makeSurface(world.surfaceW(), world.surfaceH())) return 1;
-    Rasterizer rasterizer(sdl.renderer, world.sprites(), *fonts);
-    Stretcher stretcher;
-    RendererShrink shrink;
+    p->game = makeGame(host);
+    p->game->start();
+    World& world = p->game->world();
+    if (!sdl.makeSurface(world.surfaceW(), world.surfaceH())) return nullptr;
+    p->rasterizer = std::make_unique<Rasterizer>(sdl.renderer, world.sprites(), *p->fonts);
 
-    const DisplaySize size = sdl.windowSize();
-    SurfaceFit fit(world.fit, size.w, size.h);
-    TouchInput touch(fit);
-    const OverlayFrame overlayFrame{world.fit, host.display()};
-    OverlayInput overlays(host.desktopServices(), fit, overlayFrame);
-    KeyControls keys(world, touch, &host.desktopServices());
-    Gamepads pads;
-    Inputs inputs{sdl.window, host.suspension(), touch, keys, pads, fit, overlays};
-    DrawList overlayList;
-    // The game counts its delays in frames, so the loop keeps 60 per second
-    // itself: a display's refresh may be another rate, and a virtual display's
-    // claimed vsync is none at all. Vsync, where real, only spares tearing.
-    FramePacer pacer(clock);
-    bool firstFrame = true;
+    const DisplaySize pixels = sdl.pixelSize();
+    p->fit = std::make_unique<SurfaceFit>(world.fit, pixels.w, pixels.h);
+    p->touch = std::make_unique<TouchInput>(*p->fit);
+    p->overlayFrame = OverlayFrame{world.fit, host.display()};
+    p->overlays = std::make_unique<OverlayInput>(host.desktopServices(), *p->fit, p->overlayFrame);
+    p->keys = std::make_unique<KeyControls>(world, *p->touch, &host.desktopServices());
+    p->inputs = std::make_unique<Inputs>(Inputs{sdl.window, host.suspension(), *p->touch, *p->keys,
+                                                p->pads, *p->fit, *p->overlays, options.embedding});
+    p->inputs->refit();
+    return std::unique_ptr<WindowLoop>(new WindowLoop(std::move(p)));
+}
 
-    while (handlePendingEvents(inputs)) {
-        if (host.suspension().idle()) {
-            if (!sleepWhileSuspended(host, inputs)) break;
-            pacer.restart();
-            continue;
-        }
-        runFrame(host, touch, keys, *game, recorder.get());
-        if (!host.suspended()) {
-            DesktopServices& services = host.desktopServices();
-            const std::optional<Box> focus = keys.focusBox();
-            bool over = services.drawsAnything() || focus;
-            if (over) {
-                drawOverlays(services, overlayFrame, focus, overlayList);
-                services.frameShown();
-            }
-            if (sdl.canvas)
-                presentInSoftware(sdl, rasterizer, stretcher, world, fit,
-                                  over ? &overlayList : nullptr, inputs);
-            else
-                present(sdl, rasterizer, shrink, world, fit, over ? &overlayList : nullptr, inputs);
-        }
-        if (std::exchange(firstFrame, false)) {
-            // What the first frame does not need waits until it is up.
-            sdl.startGamepads();
-            host.audio().open();
-        }
-        host.audio().loadWhenReady();
-        pacer.waitForNextFrame();
+WindowLoop::WindowLoop(std::unique_ptr<Parts> parts) : p_(std::move(parts)) {}
+
+WindowLoop::~WindowLoop() {
+    if (p_->fonts) p_->fonts->releaseTextures(p_->sdl.renderer);
+}
+
+std::uint64_t WindowLoop::frames() const { return p_->frames; }
+std::uint64_t WindowLoop::millis() const { return p_->host->millis(); }
+GameInterface& WindowLoop::game() { return *p_->game; }
+
+WindowLoop::Tick WindowLoop::tick() {
+    Parts& p = *p_;
+    WindowHost& host = *p.host;
+    if (!handlePendingEvents(*p.inputs)) return Tick::Quit;
+    // Nothing runs and nothing is drawn until the window is back; that time
+    // is no game time.
+    if (host.suspension().idle()) {
+        host.stopClock();
+        return Tick::Idle;
     }
-    fonts->releaseTextures(sdl.renderer);
-    if (recorder) {
-        recorder->finish(stateJson(*game, recorder->frames(), host.millis())
-                             .dump(-1, ' ', false, Json::error_handler_t::replace));
-        if (!recordFile) {
+    host.startClock();
+    runFrame(host, *p.touch, *p.keys, *p.game, p.recorder.get());
+    ++p.frames;
+    if (!host.suspended()) {
+        DesktopServices& services = host.desktopServices();
+        const std::optional<Box> focus = p.keys->focusBox();
+        const bool over = services.drawsAnything() || focus;
+        if (over) {
+            drawOverlays(services, p.overlayFrame, focus, p.overlayList);
+            services.frameShown();
+        }
+        const DrawList* overlays = over ? &p.overlayList : nullptr;
+        const World& world = p.game->world();
+        if (p.options.embedding)
+            presentEmbedded(p.sdl, *p.rasterizer, *p.options.embedding, world, *p.fit, overlays,
+                            *p.inputs);
+        else if (p.sdl.canvas)
+            presentInSoftware(p.sdl, *p.rasterizer, p.stretcher, world, *p.fit, overlays,
+                              *p.inputs);
+        else
+            present(p.sdl, *p.rasterizer, p.shrink, world, *p.fit, overlays, *p.inputs);
+    }
+    if (std::exchange(p.firstFrame, false)) {
+        // What the first frame does not need waits until it is up.
+        p.sdl.startGamepads();
+    }
+    if (!p.options.embedding || p.options.embedding->audioAllowed()) host.audio().open();
+    host.audio().loadWhenReady();
+    return Tick::Ran;
+}
+
+bool WindowLoop::waitWhileSuspended() {
+    Parts& p = *p_;
+    bool running = true;
+    SDL_Event ev;
+    while (running && p.host->suspension().idle() && SDL_WaitEvent(&ev))
+        running = handleEvent(ev, *p.inputs);
+    return running;
+}
+
+int WindowLoop::finish() {
+    Parts& p = *p_;
+    if (p.recorder) {
+        p.recorder->finish(stateJson(*p.game, p.recorder->frames(), p.host->millis())
+                               .dump(-1, ' ', false, Json::error_handler_t::replace));
+        if (!p.recordFile) {
             std::fprintf(stderr, "kavindor: the recording %s could not be written in full\n",
-                         options.recordPath.c_str());
+                         p.options.recordPath.c_str());
             return 1;
         }
     }
     return 0;
+}
+
+int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
+#ifdef __EMSCRIPTEN__
+    return web::runInPage(options, makeGame);
+#else
+    std::unique_ptr<WindowLoop> loop = WindowLoop::open(options, makeGame);
+    if (!loop) return 1;
+    // The game counts its delays in frames, so the loop keeps 60 per second
+    // itself: a display's refresh may be another rate, and a virtual display's
+    // claimed vsync is none at all. Vsync, where real, only spares tearing.
+    SteadyClock clock;
+    FramePacer pacer(clock);
+    for (;;) {
+        const WindowLoop::Tick t = loop->tick();
+        if (t == WindowLoop::Tick::Quit) break;
+        if (t == WindowLoop::Tick::Idle) {
+            if (!loop->waitWhileSuspended()) break;
+            pacer.restart();
+            continue;
+        }
+        pacer.waitForNextFrame();
+    }
+    return loop->finish();
+#endif
 }
 
 }  // namespace kav

@@ -4,11 +4,12 @@
 
 namespace kav {
 
-WindowHost::WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSettings services)
+WindowHost::WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSettings services,
+                       BrowserLinks::Opener openUrl)
     : display_(display),
       real_(clock),
       clock_(clock.nowUs()),
-      services_(std::move(services), display) {
+      services_(std::move(services), display, std::move(openUrl)) {
     // A platform's game service signs its player in as the game starts; the
     // desktop's local profile is there to be signed in to at once.
     services_.signIn();

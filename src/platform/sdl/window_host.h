@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/host.h"
@@ -18,7 +19,8 @@ namespace kav {
 
 class WindowHost : public Host {
 public:
-    WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSettings services);
+    WindowHost(DisplaySize display, PacingClock& clock, DesktopServiceSettings services,
+               BrowserLinks::Opener openUrl = {});
 
     std::uint64_t millis() override { return totalUs_ / 1000; }
     std::uint64_t lastFrameUs() override { return frameUs_; }
@@ -30,6 +32,12 @@ public:
     DesktopServices& desktopServices() { return services_; }
 
     SdlAudio& audio() { return audio_; }
+
+    void settingsWritten(const std::string&, const std::string&, double) override {
+        if (settingsWritten_) settingsWritten_();
+    }
+    // Told after each write to the settings file.
+    void onSettingsWritten(std::function<void()> f) { settingsWritten_ = std::move(f); }
 
     Suspension& suspension() { return suspension_; }
     void beginFrame() {
@@ -55,6 +63,7 @@ private:
     Suspension suspension_;
     SdlAudio audio_;
     DesktopServices services_;
+    std::function<void()> settingsWritten_;
 };
 
 }  // namespace kav

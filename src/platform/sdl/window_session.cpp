@@ -80,7 +80,18 @@ void WindowSession::startGamepads() {
         std::fprintf(stderr, "kavindor: no gamepads: %s\n", SDL_GetError());
 }
 
-bool WindowSession::openWindow(DisplaySize size, bool gpu) {
+bool WindowSession::openWindow(DisplaySize size, bool gpu, bool highDensity, bool embedded) {
+    const Uint32 density = highDensity ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+    if (embedded) {
+        window = SDL_CreateWindow("Kavindor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  size.w, size.h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | density);
+        if (!window) {
+            std::fprintf(stderr, "kavindor: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        embedded_ = true;
+        return true;
+    }
     if (!gpu) {
         // By default SDL backs a software window's framebuffer with an
         // accelerated renderer, which loads the GL driver and its ~85 MB for
@@ -91,7 +102,7 @@ bool WindowSession::openWindow(DisplaySize size, bool gpu) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     window = SDL_CreateWindow("Kavindor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                              size.h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                              size.h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | density);
     if (!window) {
         std::fprintf(stderr, "kavindor: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -121,6 +132,16 @@ bool WindowSession::openWindow(DisplaySize size, bool gpu) {
 }
 
 bool WindowSession::makeSurface(int w, int h) {
+    if (embedded_) {
+        // Byte for byte as the automation's screenshots hold their pixels.
+        canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
+        if (!renderer) {
+            std::fprintf(stderr, "kavindor: cannot make the render surface: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
     if (direct_) {
         // Of the framebuffer's own format, so the stretch copies pixels as they are.
         const SDL_Surface* framebuffer = SDL_GetWindowSurface(window);
@@ -159,6 +180,12 @@ bool WindowSession::makeSurface(int w, int h) {
 DisplaySize WindowSession::windowSize() const {
     DisplaySize s;
     SDL_GetWindowSize(window, &s.w, &s.h);
+    return s;
+}
+
+DisplaySize WindowSession::pixelSize() const {
+    DisplaySize s;
+    SDL_GetWindowSizeInPixels(window, &s.w, &s.h);
     return s;
 }
 

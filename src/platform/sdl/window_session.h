@@ -25,12 +25,16 @@ public:
     // gpu: an accelerated renderer where there is one. Else the frame is
     // drawn in software into `canvas` and stretched into a plain window
     // framebuffer by the game itself, unless the user named another render
-    // driver.
-    bool openWindow(DisplaySize size, bool gpu);
+    // driver. highDensity: the window's pixels follow the screen's density.
+    // embedded: the frame is drawn in software into `canvas` (RGBA32) and
+    // shown by the window's host; SDL draws nothing in the window.
+    bool openWindow(DisplaySize size, bool gpu, bool highDensity = false, bool embedded = false);
     // The frame at canvas resolution, and the renderer that draws it.
     bool makeSurface(int w, int h);
 
     DisplaySize windowSize() const;
+    // The same in pixels: more of them on a high-density screen.
+    DisplaySize pixelSize() const;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -39,7 +43,8 @@ public:
 
 private:
     bool started_ = false;
-    bool direct_ = false;  // software, into the window's framebuffer
+    bool direct_ = false;    // software, into the window's framebuffer
+    bool embedded_ = false;  // software, shown by the window's host
 };
 
 }  // namespace kav
