@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "middle/race_driver.h"
-#include "state/player_fields.h"
 #include "platform/gfx/rasterizer.h"
 #include "platform/sdl/stretch.h"
 #include "platform/sdl/window.h"
-#include "support/harness.h"
+#include "play/race_driver.h"
+#include "play/session.h"
+#include "state/player_fields.h"
 
 // ---------------------------------------------------------------- counting allocator
 
@@ -98,21 +98,21 @@ struct Scenario {
     std::string name;
     int players = 1;
     int event = 0;  // 0: the menus
-    std::function<void(test::Harness&, int)> enter;
-    std::function<void(test::Harness&, int frame)> input;
-    std::function<void(test::Harness&)> after;  // releases
+    std::function<void(play::Session&, int)> enter;
+    std::function<void(play::Session&, int frame)> input;
+    std::function<void(play::Session&)> after;  // releases
 };
 
 constexpr double kP1Left[2] = {260, 1140}, kP1Right[2] = {540, 1140};
 constexpr double kP2Left[2] = {540, 140}, kP2Right[2] = {260, 140};
 
-void releaseAll(test::Harness& h) {
+void releaseAll(play::Session& h) {
     for (int p = 0; p < kTouchPoints; ++p) h.a.release(p);
 }
 
 // The discus and the long jump: drag the power slider, press the event's
 // button, tap the field to let go, and go on when asked.
-void fieldPlay(test::Harness& h, int f, int event) {
+void fieldPlay(play::Session& h, int f, int event) {
     const std::string btn = "obj_Event" + std::to_string(event) + "Btn";
     const std::string cont = "obj_E" + std::to_string(event) + "ContinueBtn";
     int k = f % 120;
@@ -138,23 +138,23 @@ void fieldPlay(test::Harness& h, int f, int event) {
 
 std::vector<Scenario> scenarios() {
     std::vector<Scenario> out;
-    auto menus = [](const char* name, std::function<void(test::Harness&)> go) {
+    auto menus = [](const char* name, std::function<void(play::Session&)> go) {
         Scenario s;
         s.name = name;
-        s.enter = [go](test::Harness& h, int) { go(h); };
-        s.input = [](test::Harness&, int) {};
-        s.after = [](test::Harness&) {};
+        s.enter = [go](play::Session& h, int) { go(h); };
+        s.input = [](play::Session&, int) {};
+        s.after = [](play::Session&) {};
         return s;
     };
-    out.push_back(menus("main menu (still)", [](test::Harness& h) { h.toMainMenu(); }));
-    out.push_back(menus("events menu (still)", [](test::Harness& h) { h.toEventsMenu(1); }));
+    out.push_back(menus("main menu (still)", [](play::Session& h) { h.toMainMenu(); }));
+    out.push_back(menus("events menu (still)", [](play::Session& h) { h.toEventsMenu(1); }));
     for (int players : {1, 2}) {
         Scenario s;
         s.players = players;
         s.event = 1;
         s.name = "100 m " + std::to_string(players) + "P";
-        s.enter = [](test::Harness& h, int p) { h.enterEvent(p, 1); };
-        s.input = [players](test::Harness& h, int f) {
+        s.enter = [](play::Session& h, int p) { h.enterEvent(p, 1); };
+        s.input = [players](play::Session& h, int f) {
             if (f % 4) return;
             bool left = (f / 4) % 2 == 0;
             h.a.touch(0, left ? kP1Left[0] : kP1Right[0], left ? kP1Left[1] : kP1Right[1]);
@@ -170,9 +170,9 @@ std::vector<Scenario> scenarios() {
             s.players = players;
             s.event = event;
             s.name = std::string(event == 2 ? "discus " : "long jump ") + std::to_string(players) + "P";
-            s.enter = [event](test::Harness& h, int p) { h.enterEvent(p, event); };
-            s.input = [event](test::Harness& h, int f) { fieldPlay(h, f, event); };
-            s.after = [](test::Harness&) {};
+            s.enter = [event](play::Session& h, int p) { h.enterEvent(p, event); };
+            s.input = [event](play::Session& h, int f) { fieldPlay(h, f, event); };
+            s.after = [](play::Session&) {};
             out.push_back(s);
         }
     for (int players : {1, 2}) {
@@ -185,17 +185,17 @@ std::vector<Scenario> scenarios() {
     return out;
 }
 
-// The 1500 m's drivers live beside the harness, so its scenario keeps them.
+// The 1500 m's drivers need the session they play in, so its scenario keeps them.
 struct RacePlay {
-    std::unique_ptr<test::Driver> d1, d2;
-    void setUp(test::Harness& h, int players) {
-        d1 = std::make_unique<test::Driver>(h, 1, players == 2 ? test::kInsideLine : test::kMiddleLine);
-        d2 = std::make_unique<test::Driver>(h, 2, test::kOutsideLine);
+    std::unique_ptr<play::Driver> d1, d2;
+    void setUp(play::Session& h, int players) {
+        d1 = std::make_unique<play::Driver>(h, 1, players == 2 ? play::kInsideLine : play::kMiddleLine);
+        d2 = std::make_unique<play::Driver>(h, 2, play::kOutsideLine);
     }
-    void input(test::Harness& h, int players) {
+    void input(play::Session& h, int players) {
         int point = 0;
         for (int player = 1; player <= players; ++player) {
-            test::Driver& d = player == 1 ? *d1 : *d2;
+            play::Driver& d = player == 1 ? *d1 : *d2;
             PlayerFields me = playerFields(h.s(), player);
             bool mayStart = (h.s().eventstate == 0 && me.ready == 0) || h.s().eventstate >= 4;
             if (me.stopped == -1 && mayStart)
@@ -276,7 +276,7 @@ double median(std::vector<double> v) {
 
 // Into the scenario's scene: the 1500 m through its race driver, the rest by
 // their own entry.
-void enter(const Scenario& sc, test::Harness& h, RacePlay& race) {
+void enter(const Scenario& sc, play::Session& h, RacePlay& race) {
     if (sc.event == 4) {
         h.enterEvent(sc.players, 4);
         race.setUp(h, sc.players);
@@ -286,8 +286,8 @@ void enter(const Scenario& sc, test::Harness& h, RacePlay& race) {
 }
 
 SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts, bool draw = true) {
-    test::TempDir dir;
-    test::Harness h(dir.path(), o.displayW, o.displayH);
+    play::TempDir dir;
+    play::Session h(dir.path(), o.displayW, o.displayH);
     RacePlay race;
     enter(sc, h, race);
     World& w = h.world();
@@ -356,8 +356,8 @@ SceneFigures measure(const Scenario& sc, const Options& o, FontCache& fonts, boo
 // once. Logic (the game's side, draw list included) and rasterising apart;
 // the quick run rasterises none of it. The menus: frames after a warm-up.
 void steady(const Scenario& sc, const Options& o, FontCache& fonts, SceneFigures& r) {
-    test::TempDir dir;
-    test::Harness h(dir.path(), o.displayW, o.displayH);
+    play::TempDir dir;
+    play::Session h(dir.path(), o.displayW, o.displayH);
     RacePlay race;
     enter(sc, h, race);
     World& w = h.world();
@@ -424,8 +424,8 @@ void steady(const Scenario& sc, const Options& o, FontCache& fonts, SceneFigures
 // Logic alone in long blocks: a flat line says nothing grows.
 void longRun(const Options& o) {
     const int total = o.quick ? 5000 : 100000, block = total / 10;
-    test::TempDir dir;
-    test::Harness h(dir.path(), o.displayW, o.displayH);
+    play::TempDir dir;
+    play::Session h(dir.path(), o.displayW, o.displayH);
     h.enterEvent(2, 4);
     RacePlay race;
     race.setUp(h, 2);
@@ -466,8 +466,8 @@ void soak(const Options& o) {
     };
     for (const Where& p : places) {
         if (!o.only.empty() && std::string(p.name).find(o.only) == std::string::npos) continue;
-        test::TempDir dir;
-        test::Harness h(dir.path());
+        play::TempDir dir;
+        play::Session h(dir.path());
         if (p.event) {
             h.enterEvent(p.players, p.event);
         } else if (p.players) {
@@ -583,8 +583,8 @@ private:
 };
 
 int childHeadless(double launch) {
-    test::TempDir dir;
-    test::Harness h(dir.path());
+    play::TempDir dir;
+    play::Session h(dir.path());
     h.a.step();
     std::printf("first-frame-us %.0f\n", monotonicUs() - launch);
     std::printf("peak-mb %.1f\n", ownPeakMb());
@@ -592,7 +592,7 @@ int childHeadless(double launch) {
 }
 
 int childWindow(double launch, int mode) {
-    test::TempDir dir;
+    play::TempDir dir;
     WindowOptions wo;
     wo.display = DisplaySize{450, 720};
     // KAV_BENCH_WINDOW=WxH: another size, to see the stretch's share.
@@ -603,7 +603,7 @@ int childWindow(double launch, int mode) {
         wo.renderer = RendererChoice::Gpu;
     std::filesystem::path data = dir.path();
     int rc = runWindow(wo, [&](Host& host) -> std::unique_ptr<GameInterface> {
-        return std::make_unique<TimedGame>(std::make_unique<Game>(host, data), launch, mode);
+        return std::make_unique<TimedGame>(newGame(host, data), launch, mode);
     });
     std::printf("peak-mb %.1f\n", ownPeakMb());
     return rc;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/desktop_setup.h"
+#include "app/game_root.h"
 #include "build_settings.h"
 #include "platform/headless/command_reader.h"
 #include "platform/portable/std_streams.h"
@@ -140,7 +141,7 @@ int run(int argc, char** argv, const kav::StandardStreams& streams) {
     }
 
     kav::GameMaker makeGame = [&data](kav::Host& host) {
-        return std::make_unique<kav::Game>(host, data);
+        return kav::newGame(host, data);
     };
 
     if (!headless) {
@@ -151,7 +152,12 @@ int run(int argc, char** argv, const kav::StandardStreams& streams) {
         window.recordPath = record;
         window.renderer = *rendererChoice;
         if (seedOption->count()) window.seed = seed;
+#ifdef __EMSCRIPTEN__
+        // The page runs the loop: this returns at once.
+        return kav::web::runInPage(window, makeGame);
+#else
         return kav::runWindow(window, makeGame);
+#endif
     }
     if (!record.empty()) return fail("--record is for the window; automation scripts are their own record");
 

@@ -23,7 +23,7 @@ sources=("$repo/tests/platform/portable_golden.cpp" "$repo/tests/platform/portab
          "$repo/src/platform/portable/maths.cpp" "$repo/src/platform/portable/number_text.cpp")
 flags=(-std=c++20 -O2 -ffp-contract=off -I"$repo/src" -I"$repo/tests/platform")
 # Whether $1 is missing or older than any source of the portable layer or its tests.
-stale() { [[ ! -f $1 ]] || [[ -n $(find "$repo/src/platform/portable" "$repo/src/state" "$repo/tests/platform" -newer "$1" -print -quit) ]]; }
+stale() { [[ ! -f $1 ]] || [[ -n $(find "$repo/src/platform/portable" "$repo/src/platform/gfx" "$repo/src/state" "$repo/tests/platform" -newer "$1" -print -quit) ]]; }
 
 stale "$work/golden" && g++ "${flags[@]}" "${sources[@]}" -o "$work/golden"
 "$work/golden" > "$work/native.txt"

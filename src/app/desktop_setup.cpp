@@ -2,21 +2,32 @@
 
 namespace kav {
 
+namespace {
+
+ScoreFormat scoreFormat(RecordUnit unit) {
+    switch (unit) {
+        case RecordUnit::Seconds: return ScoreFormat::Seconds;
+        case RecordUnit::RaceClock: return ScoreFormat::RaceClock;
+        case RecordUnit::Metres: return ScoreFormat::Metres;
+    }
+    return ScoreFormat::Seconds;
+}
+
+}  // namespace
+
 DesktopServiceSettings desktopServiceSettings(const BuildSettings& build,
                                               const std::filesystem::path& dataDir) {
     DesktopServiceSettings s;
     s.dataDir = dataDir;
     s.player = systemUserName();
     // The races' boards count milliseconds, the field events' centimetres.
-    s.boards = {{build.leaderboards[0], "100M Dash", true, ScoreFormat::Seconds},
-                {build.leaderboards[1], "Discus Throw", false, ScoreFormat::Metres},
-                {build.leaderboards[2], "Long Jump", false, ScoreFormat::Metres},
-                {build.leaderboards[3], "1500M Race", true, ScoreFormat::RaceClock}};
+    for (const EventInfo& e : kEvents)
+        s.boards.push_back({build.leaderboard(e), e.title, e.lowestWins, scoreFormat(e.unit)});
     s.addresses = {build.shareUrl, build.rateUrl};
     s.ad.banner = "Kavindor: 4 events";
-    s.ad.card = {"Kavindor",
-                 {"100m Dash", "Discus Throw", "Long Jump", "1500m Race", "One or two players"},
-                 "Play it now!"};
+    s.ad.card = {"Kavindor", {}, "Play it now!"};
+    for (const EventInfo& e : kEvents) s.ad.card.lines.push_back(e.label);
+    s.ad.card.lines.push_back("One or two players");
     return s;
 }
 

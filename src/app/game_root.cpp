@@ -1,5 +1,7 @@
 // The composition root: the one file that knows every event. The shell and the
 // events know only the shell's game interface.
+#include "app/game_root.h"
+
 #include "field/field.h"
 #include "middle/middle.h"
 #include "shell/game.h"
@@ -25,6 +27,11 @@ void composeGame(Game& g, GameParts parts) {
     parts.scenes.push_back(discusScene(g));
     parts.scenes.push_back(longJumpScene(g));
     parts.scenes.push_back(middleScene(g));
+}
+
+std::unique_ptr<Game> newGame(Host& host, const std::filesystem::path& dataDir,
+                              BuildSettings build) {
+    return std::make_unique<Game>(host, dataDir, std::move(build), composeGame);
 }
 
 }  // namespace kav

@@ -13,7 +13,6 @@ namespace kav {
 
 namespace {
 
-constexpr Point kPauseAt = kPauseButtonAt;
 constexpr Point kSliderAt{100, 1180};
 constexpr Point kSetAt{530, 1180};
 constexpr Point kBottomCentre{400, 1180};  // the tap catcher and Continue
@@ -182,10 +181,10 @@ void AttemptController::resetAttempt(int ended, int next) {
     s.eventstate = AttemptPhase::kChoose;
     a.resetEventFields(s);
     s.viewzoomed = 1;
-    world().cameras().inset.source = a.insetSource;
+    world().cameras().inset.source = a.event->inset->source;
     s.input = 1;
     for (KindRef kind : a.removedAtReset[ended - 1]) world().destroyAll(kind);
-    world().create(a.pauseButton, kPauseAt.x, kPauseAt.y);
+    world().create(a.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     createAttemptControls(game(), a, next);
 }
 
@@ -201,11 +200,11 @@ void AttemptController::finalResults() {
         s.bestP2 = bestOf(s.attempt1P2, s.attempt2P2, s.attempt3P2);
         winning = s.bestP1 > s.bestP2 ? s.bestP1 : s.bestP2 > s.bestP1 ? s.bestP2 : -1;
     }
-    double& record = s.*(a.record);
+    double& record = s.*(a.event->record);
     if (winning != -1 && winning > record) {
         record = winning;
         s.newrecord = 1;
-        game().saveRecord(a.recordEvent, winning);
+        game().saveRecord(a.event->number, winning);
     }
     if (s.newrecord == 1) game().play("snd_NewRecord");
     world().destroyAll(a.pauseButton);
@@ -230,7 +229,7 @@ void createAttemptScene(Game& g, const AttemptSetup& setup) {
 
     World& w = g.world();
     w.create(setup.controller, 0, 0);
-    w.create(setup.pauseButton, kPauseAt.x, kPauseAt.y);
+    w.create(setup.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     for (const Placed& p : setup.fixtures) w.create(p.kind, p.at.x, p.at.y);
     createAttemptControls(g, setup, 1);
 }

@@ -62,9 +62,9 @@ struct AttemptSetup {
     std::vector<KindRef> removedAtResults;
     double GameState::*attemptNumber[2] = {};  // P1's, P2's: 1 to 3
     double GameState::*sliderValue = nullptr;  // what the slider sets, 0.70 to 1.00
-    double GameState::*record = nullptr;
-    int recordEvent = 0;  // the event's number in the settings file
-    Rect insetSource;     // the inset camera at the start of every attempt
+    // Its row in the events' table: the record, and the inset camera that
+    // every attempt starts with.
+    const EventInfo* event = nullptr;
     // The event's own fields, as every attempt starts them.
     void (*resetEventFields)(GameState&) = nullptr;
 };

@@ -49,9 +49,7 @@ struct DiscusKinds {
         a.attemptNumber[0] = &GameState::throwP1;
         a.attemptNumber[1] = &GameState::throwP2;
         a.sliderValue = &GameState::throwpower;
-        a.record = &GameState::event2record;
-        a.recordEvent = 2;
-        a.insetSource = {300, 900, 200, 200};
+        a.event = &eventInfo(2);
         a.resetEventFields = resetThrowFields;
     }
     AttemptSetup frame;
@@ -303,10 +301,11 @@ void addDiscusKinds(Game* g, Kinds& kinds) {
 }
 
 SceneDef discusScene(Game& g) {
-    return {"rm_Event2",
+    const EventInfo& e = eventInfo(2);
+    return {e.scene,
             {{"obj_Event2GUI", 0, 0}},
             [&g, k = DiscusKinds(g.world().kinds())] { createAttemptScene(g, k.frame); },
-            true};
+            e.inset.has_value()};
 }
 
 }  // namespace kav

@@ -23,14 +23,14 @@ void throwResult(Canvas& c, const GameState& s, const FieldScreenLook& look) {
 }
 
 const FieldScreenLook kLook{
-    .title = "Discus Throw",
+    .title = eventInfo(2).title,
     .settingLabel = "Power",
     .setting = &GameState::throwpower,
     .attempt = {&GameState::throwP1, &GameState::throwP2},
     .chooseLines = {"Slide the yellow bar to change power.", "Tap the green button to set."},
     .readyLines = {"Tap the screen to start rotation.", "Tap the screen again to throw.",
                    nullptr},
-    .record = &GameState::event2record,
+    .record = eventInfo(2).record,
     .bestPhrase = "Your best throw was ",
     .spaceAfterLabel = true,
     .result = throwResult,

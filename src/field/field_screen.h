@@ -17,7 +17,7 @@ namespace kav {
 std::string metres(double v);
 
 struct FieldScreenLook {
-    const char* title;             // "Discus Throw", "Long Jump"
+    const char* title;             // the event's title
     const char* settingLabel;      // "Power", "Speed"
     double GameState::*setting;    // 0.70 to 1.00
     double GameState::*attempt[2];  // P1's, P2's attempt number

@@ -51,12 +51,11 @@ struct LongJumpKinds {
         a.attemptNumber[0] = &GameState::jumpP1;
         a.attemptNumber[1] = &GameState::jumpP2;
         a.sliderValue = &GameState::jumpspeed;
-        a.record = &GameState::event3record;
-        a.recordEvent = 3;
-        a.insetSource = kRunwayView;
+        a.event = &eventInfo(3);
         a.resetEventFields = resetJumpFields;
     }
-    static constexpr Rect kRunwayView{25, 665, 480, 360};
+    // The runway, where every attempt's inset starts.
+    static constexpr Rect kRunwayView = eventInfo(3).inset->source;
     AttemptSetup frame;
     KindRef jumper[2], inAir[2], landed[2];
 };
@@ -312,10 +311,11 @@ void addLongJumpKinds(Game* g, Kinds& kinds) {
 }
 
 SceneDef longJumpScene(Game& g) {
-    return {"rm_Event3",
+    const EventInfo& e = eventInfo(3);
+    return {e.scene,
             {{"obj_Event3GUI", 0, 0}},
             [&g, k = LongJumpKinds(g.world().kinds())] { createAttemptScene(g, k.frame); },
-            true};
+            e.inset.has_value()};
 }
 
 }  // namespace kav

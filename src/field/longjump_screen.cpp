@@ -31,14 +31,14 @@ void jumpResult(Canvas& c, const GameState& s, const FieldScreenLook& look) {
 }
 
 const FieldScreenLook kLook{
-    .title = "Long Jump",
+    .title = eventInfo(3).title,
     .settingLabel = "Speed",
     .setting = &GameState::jumpspeed,
     .attempt = {&GameState::jumpP1, &GameState::jumpP2},
     .chooseLines = {"Slide the yellow bar to change speed.", "Tap the green button to set."},
     .readyLines = {"Tap the screen to start run-up.", "Tap the screen to set jump angle.",
                    "Tap the screen again to jump."},
-    .record = &GameState::event3record,
+    .record = eventInfo(3).record,
     .bestPhrase = "Your best jump was ",
     .spaceAfterLabel = false,
     .result = jumpResult,

@@ -27,13 +27,12 @@ struct MiddleKinds {
                .start = {{360, 770}, {400, 800}},
                .markX = 542,
                .pauseButton = k.ref("obj_E4PauseBtn"),
-               .restartPause = {740, 60},
+               .restartPause = kPauseButtonAt,
                .controls = {k.ref("obj_1500mUpBtnP1"), k.ref("obj_1500mDownBtnP1"),
                             k.ref("obj_1500mLeftBtnP1"), k.ref("obj_1500mRightBtnP1"),
                             k.ref("obj_1500mDownBtnP2"), k.ref("obj_1500mUpBtnP2"),
                             k.ref("obj_1500mRightBtnP2"), k.ref("obj_1500mLeftBtnP2")},
-               .record = &GameState::event4record,
-               .recordEvent = 4,
+               .event = &eventInfo(4),
                .firstFinishSetsRecord = true},
           outer(k.ref("obj_1500mTrackOuter")),
           inner(k.ref("obj_1500mTrackInner")),
@@ -265,7 +264,7 @@ void createMiddle(Game& g, const MiddleKinds& k) {
     w.create(r.runner[0], r.start[0].x, r.start[0].y);
     w.create(k.finishMask, track::kFinishMaskAt.x, track::kFinishMaskAt.y);
     w.create(k.startMask, track::kStartMaskAt.x, track::kStartMaskAt.y);
-    w.create(r.pauseButton, 740, 60);
+    w.create(r.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     if (s.twoPlayers()) {
         w.create(r.runner[1], r.start[1].x, r.start[1].y);
         w.create(k.downP2, 400, 100);
@@ -340,14 +339,14 @@ void addMiddleKinds(Game* g, Kinds& kinds) {
 SceneDef middleScene(Game& g) {
     // Player 1's arrows mirror player 2's about the canvas centre: a direction
     // pad for the thumb at the bottom edge.
-    return {"rm_Event4",
+    return {eventInfo(4).scene,
             {{"obj_Event4GUI", 0, 0},
              {"obj_1500mUpBtnP1", 400, 1010},
              {"obj_1500mDownBtnP1", 400, 1180},
              {"obj_1500mLeftBtnP1", 224, 1088},
              {"obj_1500mRightBtnP1", 576, 1088}},
             [&g, k = MiddleKinds(g.world().kinds())] { createMiddle(g, k); },
-            false};
+            eventInfo(4).inset.has_value()};
 }
 
 }  // namespace kav

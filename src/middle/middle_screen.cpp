@@ -35,7 +35,7 @@ const RaceTextLook kLook{
     .recordLabel = {{540, 950}, {260, 310}},
     .recordTime = {{710, 950}, {90, 310}},
     .labelsFirst = false,
-    .record = &GameState::event4record,
+    .record = eventInfo(4).record,
     .timeText = raceTimeText,
 };
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/portable/splitmix.h"
+
 namespace kav {
 
 struct DisplaySize {
@@ -42,12 +44,10 @@ public:
 };
 
 // The reseeding draws of a seeded run: the nth draw (from 1) is a function of
-// the seed and n alone, so a window run and its replay draw the same.
+// the seed and n alone (splitmix64's nth draw from the seed), so a window run
+// and its replay draw the same.
 inline std::uint64_t seededEntropy(std::uint64_t seed, std::uint64_t n) {
-    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * n;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return SplitMix64::mix(seed + SplitMix64::kGamma * n);
 }
 
 // Time, randomness and system state.

@@ -137,13 +137,13 @@ void finishRace(Game& g, const RaceSetup& setup, int player) {
         g.play("snd_Win");
         World& w = g.world();
         removeControls(w, setup);
-        double& record = s.*(setup.record);
-        const bool none = setup.firstFinishSetsRecord && record == kNoRaceRecord;
+        double& record = s.*(setup.event->record);
+        const bool none = setup.firstFinishSetsRecord && record == setup.event->noRecord;
         if (none || s.racetime < record) {
             record = s.racetime;
             me.newrecord = 1;
             g.play("snd_NewRecord");
-            g.saveRecord(setup.recordEvent, s.racetime);
+            g.saveRecord(setup.event->number, s.racetime);
         }
         if (Entity* c = w.first(setup.controller)) c->setTimer(RaceController::kEnd, 120);
         w.destroyAll(setup.pauseButton);

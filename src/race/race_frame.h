@@ -35,9 +35,8 @@ struct RaceSetup {
     Point restartPause;     // where the restart puts the pause button
     // The players' controls, gone once the race is over; unused slots name no kind.
     std::array<KindRef, 8> controls{};
-    // The record a finish is compared with, and its event in the settings file.
-    double GameState::*record = nullptr;
-    int recordEvent = 0;
+    // Its row in the events' table: the record a finish is compared with.
+    const EventInfo* event = nullptr;
     // Where no record is stored, the first finish sets one whatever its time;
     // otherwise a finish must be faster than the no-record value too.
     bool firstFinishSetsRecord = false;

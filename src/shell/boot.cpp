@@ -5,6 +5,7 @@
 #include "shell/boot.h"
 #include "shell/display_fit.h"
 #include "shell/game.h"
+#include "state/event_table.h"
 
 namespace kav {
 
@@ -42,16 +43,10 @@ void fitCanvas(Game& g) {
 void setInsetCameras(Game& g) {
     World& w = g.world();
     DisplaySize d = g.host().display();
-    struct Inset {
-        const char* scene;
-        Rect source;
-        Rect canvasPort;
-    } insets[] = {
-        {"rm_Event2", {300, 900, 200, 200}, {50, 400, 700, 700}},
-        {"rm_Event3", {25, 665, 480, 360}, {25, 525, 750, 503}},
-    };
-    for (const Inset& in : insets) {
-        SceneCameras& cams = w.sceneCameras(w.sceneIndex(in.scene));
+    for (const EventInfo& e : kEvents) {
+        if (!e.inset) continue;
+        const InsetCamera& in = *e.inset;
+        SceneCameras& cams = w.sceneCameras(w.sceneIndex(e.scene));
         cams.inset.source = in.source;
         cams.inset.port = portOf(w.fit, d.w, d.h, in.canvasPort.left, in.canvasPort.top,
                                  in.canvasPort.width, in.canvasPort.height);

@@ -3,6 +3,7 @@
 #include "platform/gfx/draw_list.h"
 #include "platform/runtime/kinds.h"
 #include "shell/adverts.h"
+#include "state/event_table.h"
 
 namespace kav {
 
@@ -109,12 +110,11 @@ public:
             s.signIn();
             return;
         }
-        const GameState& st = gs();
-        const std::string* boards = game().build.leaderboards;
-        if (st.event1record != kNoRaceRecord) s.postScore(boards[0], st.event1record);
-        if (st.event2record != kNoFieldRecord) s.postScore(boards[1], st.event2record * 100);
-        if (st.event3record != kNoFieldRecord) s.postScore(boards[2], st.event3record * 100);
-        if (st.event4record != kNoRaceRecord) s.postScore(boards[3], st.event4record);
+        for (const EventInfo& e : kEvents) {
+            const double record = gs().*e.record;
+            if (record != e.noRecord)
+                s.postScore(game().build.leaderboard(e), leaderboardScore(e, record));
+        }
         s.showLeaderboards();
     }
 };
@@ -162,12 +162,9 @@ void addButtonKinds(Game* g, Kinds& kinds) {
           [](Game& game) { choosePlayers(game, 2); });
     boxed("obj_MainMenuBtnRecords", 150, fixed(colors::yellow), "Records",
           [](Game& game) { game.world().gotoScene("rm_Records"); });
-    const char* events[4] = {"100m Dash", "Discus Throw", "Long Jump", "1500m Race"};
-    for (int i = 0; i < 4; ++i) {
-        std::string scene = "rm_Event" + std::to_string(i + 1);
-        boxed("obj_BtnEvent" + std::to_string(i + 1), 200, eventFill, events[i],
-              [scene](Game& game) { game.world().gotoScene(scene); });
-    }
+    for (const EventInfo& e : kEvents)
+        boxed(e.menuButton, 200, eventFill, e.label,
+              [scene = std::string(e.scene)](Game& game) { game.world().gotoScene(scene); });
 
     KindTraits square{"obj_GuiBtnParent", "msk_Square150", layer, {}};
     addKind<MenuBtn>(kinds, "obj_MenuBtn", square, g);

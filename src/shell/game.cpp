@@ -21,9 +21,6 @@ BuildSettings defaultBuildSettings() {
     return b;
 }
 
-Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings buildSettings)
-    : Game(host, dataDir, std::move(buildSettings), composeGame) {}
-
 Game::Game(Host& host, const std::filesystem::path& dataDir, BuildSettings buildSettings,
            const Composer& compose)
     : build(std::move(buildSettings)),
@@ -65,12 +62,12 @@ SpriteId Game::spriteId(const std::string& name) const {
     return s;
 }
 
-void Game::play(const std::string& sound) {
-    if (state.sound == 1) host_.sound().play(sound);
+void Game::play(SoundName sound) {
+    if (state.sound == 1) host_.sound().play(std::string(sound.text()));
 }
 
-void Game::stopSound(const std::string& sound) {
-    if (state.sound == 1) host_.sound().stop(sound);
+void Game::stopSound(SoundName sound) {
+    if (state.sound == 1) host_.sound().stop(std::string(sound.text()));
 }
 
 void Game::saveRecord(int event, double value) { kav::saveRecord(settings_, event, value); }

@@ -11,6 +11,8 @@
 #include "platform/host.h"
 #include "platform/runtime/kinds.h"
 #include "platform/runtime/world.h"
+#include "platform/sounds.h"
+#include "state/event_table.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 
@@ -18,8 +20,9 @@ namespace kav {
 
 struct BuildSettings {
     std::string interstitialId, bannerId;
-    std::string leaderboards[4];  // 100 m, discus, long jump, 1500 m
+    std::string leaderboards[4];  // one for each event, in the events' order
     std::string shareUrl, rateUrl, publisherNotice;
+    const std::string& leaderboard(const EventInfo& e) const { return leaderboards[e.number - 1]; }
 };
 BuildSettings defaultBuildSettings();
 
@@ -30,15 +33,12 @@ struct GameParts {
     Kinds& kinds;
     std::vector<SceneDef>& scenes;
 };
+// Adds what the game is made of; the whole game's is the composition root's
+// (app/game_root.h), the one place that knows every event.
 using Composer = std::function<void(Game&, GameParts)>;
-// The whole game, defined by the composition root (src/app/), the one place
-// that knows every event.
-void composeGame(Game& g, GameParts parts);
 
 class Game : public GameInterface {
 public:
-    Game(Host& host, const std::filesystem::path& dataDir,
-         BuildSettings build = defaultBuildSettings());
     // Throws std::logic_error when anything composed names a kind or sprite
     // that does not exist, before any scene runs.
     Game(Host& host, const std::filesystem::path& dataDir, BuildSettings build,
@@ -65,8 +65,8 @@ public:
     const ShellKinds& shellKinds() const { return shellKinds_; }
     SpriteId spriteId(const std::string& name) const;
     // Sounds play, and stop, only while the sound switch is on.
-    void play(const std::string& sound);
-    void stopSound(const std::string& sound);
+    void play(SoundName sound);
+    void stopSound(SoundName sound);
     // Stores nothing itself: the caller has already set the record field.
     void saveRecord(int event, double value);
     void saveSound();

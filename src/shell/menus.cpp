@@ -11,6 +11,7 @@
 #include "shell/pause.h"
 #include "shell/shell.h"
 #include "shell/shell_art.h"
+#include "state/event_table.h"
 
 namespace kav {
 
@@ -67,11 +68,14 @@ public:
     }
 };
 
-std::string raceRecordText(double ms) {
-    return ms == kNoRaceRecord ? "-" : secondsText(ms, 4) + "S";
-}
-std::string fieldRecordText(double m) {
-    return m == kNoFieldRecord ? "-" : formatNumber(m, 4, 2) + "M";
+std::string recordText(const EventInfo& e, double record) {
+    if (record == e.noRecord) return "-";
+    switch (e.unit) {
+        case RecordUnit::Seconds: return secondsText(record, 4) + "S";
+        case RecordUnit::RaceClock: return raceTimeText(record);
+        case RecordUnit::Metres: return formatNumber(record, 4, 2) + "M";
+    }
+    return "-";
 }
 
 class RecordsGUI : public GameEntity {
@@ -80,22 +84,11 @@ public:
     void sceneStart() override { showBanner(game()); }
     void draw(Canvas& c) const override {
         c.text(400, 200, "Records", Font::J36, colors::white, HAlign::Center, VAlign::Middle);
-        const GameState& s = gs();
-        const struct {
-            double y;
-            const char* name;
-            std::string record;
-        } rows[4] = {
-            {300, "100M Dash", raceRecordText(s.event1record)},
-            {400, "Discus Throw", fieldRecordText(s.event2record)},
-            {500, "Long Jump", fieldRecordText(s.event3record)},
-            {600, "1500M Race",
-             s.event4record == kNoRaceRecord ? "-" : raceTimeText(s.event4record)},
-        };
-        for (const auto& row : rows) {
-            c.text(100, row.y, row.name, Font::J24, colors::white, HAlign::Left, VAlign::Middle);
-            c.text(500, row.y, row.record, Font::J24, colors::yellow, HAlign::Left,
-                   VAlign::Middle);
+        for (const EventInfo& e : kEvents) {
+            const double y = 200 + 100 * e.number;
+            c.text(100, y, e.title, Font::J24, colors::white, HAlign::Left, VAlign::Middle);
+            c.text(500, y, recordText(e, gs().*e.record), Font::J24, colors::yellow,
+                   HAlign::Left, VAlign::Middle);
         }
         drawNotice(c, game());
     }
@@ -131,15 +124,10 @@ std::vector<SceneDef> shellScenes(Game& g) {
                        {"obj_RateBtn", 600, 1040}},
                       nullptr,
                       false});
-    scenes.push_back({"rm_EventsMenu",
-                      {{"obj_EventsMenuGUI", 0, 0},
-                       {"obj_BtnEvent1", 400, 420},
-                       {"obj_BtnEvent2", 400, 560},
-                       {"obj_BtnEvent3", 400, 700},
-                       {"obj_BtnEvent4", 400, 840},
-                       {"obj_MenuBtn", 400, 1040}},
-                      nullptr,
-                      false});
+    std::vector<LayoutItem> eventsMenu{{"obj_EventsMenuGUI", 0, 0}};
+    for (const EventInfo& e : kEvents) eventsMenu.push_back({e.menuButton, 400, 280.0 + 140 * e.number});
+    eventsMenu.push_back({"obj_MenuBtn", 400, 1040});
+    scenes.push_back({"rm_EventsMenu", std::move(eventsMenu), nullptr, false});
     scenes.push_back({"rm_Records",
                       {{"obj_RecordsGUI", 0, 0}, {"obj_MenuBtn", 400, 820}},
                       nullptr,

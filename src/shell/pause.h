@@ -17,7 +17,7 @@ class SpriteStore;
 void addPauseShapes(SpriteStore& sprites);
 inline constexpr const char* kPauseShape = "msk_Square80";
 inline constexpr int kPauseLayer = 150;  // over the event, under the buttons
-// Where every resume puts the pause button back.
+// Where every event puts its pause button, and every resume puts it back.
 inline constexpr Point kPauseButtonAt{740, 60};
 
 // How one event pauses. Its names become KindRefs at registration.

@@ -26,8 +26,7 @@ struct DashKinds {
                .pauseButton = k.ref("obj_E1PauseBtn"),
                .restartPause = {750, 140},
                .controls = {k.ref("obj_FootParent")},
-               .record = &GameState::event1record,
-               .recordEvent = 1},
+               .event = &eventInfo(1)},
           startLine(k.ref("obj_StartLine")),
           finishLine(k.ref("obj_FinishLine")),
           leftFootP2(k.ref("obj_LeftFootP2")),
@@ -141,7 +140,7 @@ void createDash(Game& g, const DashKinds& k) {
     w.create(r.runner[0], r.start[0].x, r.start[0].y);
     w.create(k.startLine, 124, 531);
     w.create(k.finishLine, 746, 531);
-    w.create(r.pauseButton, 740, 60);
+    w.create(r.pauseButton, kPauseButtonAt.x, kPauseButtonAt.y);
     if (s.twoPlayers()) {
         w.create(r.runner[1], r.start[1].x, r.start[1].y);
         w.create(k.rightFootP2, 320, 240);
@@ -206,12 +205,12 @@ void addSprintKinds(Game* g, Kinds& kinds) {
 
 SceneDef dashScene(Game& g) {
     // P1's feet mirror P2's about the canvas centre: two thumbs, well apart.
-    return {"rm_Event1",
+    return {eventInfo(1).scene,
             {{"obj_Event1Gui", 0, 0},
              {"obj_LeftFootP1", 200, 1040},
              {"obj_RightFootP1", 480, 1040}},
             [&g, k = DashKinds(g.world().kinds())] { createDash(g, k); },
-            false};
+            eventInfo(1).inset.has_value()};
 }
 
 }  // namespace kav

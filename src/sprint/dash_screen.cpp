@@ -29,7 +29,7 @@ const RaceTextLook kLook{
     .recordLabel = {{500, 860}, {300, 420}},
     .recordTime = {{710, 860}, {90, 420}},
     .labelsFirst = true,
-    .record = &GameState::event1record,
+    .record = eventInfo(1).record,
     .timeText = dashTime,
 };
 
@@ -54,7 +54,7 @@ public:
         switch (static_cast<int>(s.eventstate)) {
             case RacePhase::kToMarks:
                 drawMarkLines(c, s, kLook);
-                sayMirrored(c, two, 400, 780, "100M Dash", Font::J24, colors::white);
+                sayMirrored(c, two, 400, 780, eventInfo(1).title, Font::J24, colors::white);
                 sayMirrored(c, two, 400, 930, "Tap Buttons Alternately to run", Font::J18,
                             colors::white);
                 break;

@@ -123,12 +123,11 @@ bool parseFinite(std::string_view text, double& out) {
 }
 
 // Shortest text that reads back as the same double. Plain digits are easier
-// to read in the file than "1e+06", so fixed notation wins unless it gets long.
+// to read in the file than "1e+06", so fixed notation wins unless it runs
+// past 32 characters.
 std::string formatNumber(double value) {
-    char buf[32];
-    auto res = toChars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc()) res = toChars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    std::string fixed = shortestText(value, std::chars_format::fixed);
+    return fixed.size() <= 32 ? fixed : shortestText(value);
 }
 
 // ---- Editing the text --------------------------------------------------------
@@ -237,26 +236,21 @@ void SettingsFile::removeStaleTemporaries() const {
 
 void loadSettings(const SettingsFile& file, GameState& state) {
     file.removeStaleTemporaries();
-    std::vector<SettingsRead> reads{
-        {"Records", "Event1", kNoRaceRecord},  {"Records", "Event2", kNoFieldRecord},
-        {"Records", "Event3", kNoFieldRecord}, {"Records", "Event4", kNoRaceRecord},
-        {"Settings", "Sound", 1},
-    };
+    std::vector<SettingsRead> reads;
+    for (const EventInfo& e : kEvents) reads.push_back({"Records", e.recordKey, e.noRecord});
+    reads.push_back({"Settings", "Sound", 1});
     file.readNumbers(reads);
-    const auto record = [&](int event) {
-        const SettingsRead& r = reads[static_cast<std::size_t>(event - 1)];
-        return isPossibleRecord(event, r.value) ? r.value : r.def;
-    };
-    state.event1record = record(1);
-    state.event2record = record(2);
-    state.event3record = record(3);
-    state.event4record = record(4);
-    state.sound = isPossibleSoundSwitch(reads[4].value) ? reads[4].value : reads[4].def;
+    for (const EventInfo& e : kEvents) {
+        const SettingsRead& r = reads[static_cast<std::size_t>(e.number - 1)];
+        state.*e.record = isPossibleRecord(e, r.value) ? r.value : r.def;
+    }
+    const SettingsRead& sound = reads.back();
+    state.sound = isPossibleSoundSwitch(sound.value) ? sound.value : sound.def;
 }
 
 void saveRecord(SettingsFile& file, int event, double value) {
     if (event < 1 || event > 4) return;
-    file.writeNumber("Records", "Event" + std::to_string(event), value);
+    file.writeNumber("Records", eventInfo(event).recordKey, value);
 }
 
 void saveSoundSwitch(SettingsFile& file, double value) {

@@ -64,9 +64,10 @@ private:
     std::filesystem::path path_;
 };
 
-// Reads Event1..Event4 of [Records] and Sound of [Settings] into the state, in
-// one pass; a value no game could have written reads as its default. Also
-// clears away the temporaries of saves that were cut off.
+// Reads every event's record (its key in [Records], state/event_table.h) and
+// Sound of [Settings] into the state, in one pass; a value no game could have
+// written reads as its default. Also clears away the temporaries of saves
+// that were cut off.
 void loadSettings(const SettingsFile& file, GameState& state);
 // Writes the record of event 1..4 under its key in [Records].
 void saveRecord(SettingsFile& file, int event, double value);

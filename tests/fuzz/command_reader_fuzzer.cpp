@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/headless/command_reader.h"
-#include "shell/game.h"
+#include "app/game_root.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.dataDir = dataDir();
         options.fontPath = KAV_FUZZ_FONT;
         automation = std::make_unique<kav::Automation>(
-            options, [](kav::Host& host) { return std::make_unique<kav::Game>(host, dataDir()); });
+            options, [](kav::Host& host) { return kav::newGame(host, dataDir()); });
     }
     std::istringstream in(tamed(std::string(reinterpret_cast<const char*>(data), size)));
     std::ostringstream out;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "middle/race_driver.h"
+#include "play/race_driver.h"
 #include "middle/steering.h"
 #include "platform/runtime/angles.h"
 #include "shell/format.h"

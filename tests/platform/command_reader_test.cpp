@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_root.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/command_reader.h"
 #include "shell/game.h"
@@ -37,7 +38,7 @@ class Session {
 public:
     explicit Session(int w = 800, int h = 1280, std::uint64_t seed = 1)
         : a(options(dir.path(), w, h, seed),
-            [this](Host& host) { return std::make_unique<Game>(host, dir.path()); }) {}
+            [this](Host& host) { return newGame(host, dir.path()); }) {}
 
     Output feed(const std::string& commands) {
         std::istringstream in(commands);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "platform/sdl/desktop_services.h"
 
 #include "support/harness.h"
@@ -82,6 +85,30 @@ TEST_F(KeyControlsTest, NumberKeysChoosePlayersThenEvents) {
         k.keyUp(c.event);
         g.a.step(2);
         EXPECT_EQ(g.scene(), c.scene);
+    }
+}
+
+// The table names kinds as text: a renamed kind must stop the keys from being
+// made at start-up, naming it, not leave its key doing nothing in play.
+TEST_F(KeyControlsTest, AKindTheGameLacksStopsTheKeysBeingMade) {
+    const struct {
+        const char* where;
+        void (*misspell)(KeyTable&);
+    } cases[] = {
+        {"a binding", [](KeyTable& t) { t.bindings.push_back({SDLK_x, "obj_RestartBttn"}); }},
+        {"a slider's binding", [](KeyTable& t) { t.bindings.push_back({SDLK_x, "obj_RestartBttn", 1}); }},
+        {"the focus order", [](KeyTable& t) { t.focusable.push_back("obj_RestartBttn"); }},
+    };
+    for (const auto& c : cases) {
+        KeyTable table = gameKeys();
+        c.misspell(table);
+        try {
+            KeyControls k{h.world(), touches, nullptr, table};
+            ADD_FAILURE() << c.where << ": no error";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find("obj_RestartBttn"), std::string::npos)
+                << c.where << ": " << e.what();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/portable/bits.h"
 #include "platform/portable/maths.h"
 #include "platform/portable/number_text.h"
+#include "platform/portable/splitmix.h"
 
 namespace kav {
 
@@ -30,22 +31,17 @@ private:
     std::uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
-// splitmix64: the same draws everywhere.
+// The same draws everywhere.
 class Draws {
 public:
-    std::uint64_t next() {
-        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    std::uint64_t next() { return draws_.next(); }
     // In [-range, range).
     double real(double range) {
         return range * (static_cast<double>(next() >> 11) * 0x1.0p-52 - 1.0);
     }
 
 private:
-    std::uint64_t s_ = 20240917;
+    SplitMix64 draws_{20240917};
 };
 
 std::uint64_t mathsHash() {

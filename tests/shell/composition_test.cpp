@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/game_root.h"
 #include "support/harness.h"
 
 namespace kav::test {

@@ -11,7 +11,7 @@
 
 #include "shell/frame_timing.h"
 #include "shell/pause.h"
-#include "middle/race_driver.h"
+#include "play/race_driver.h"
 #include "support/harness.h"
 
 namespace kav::test {

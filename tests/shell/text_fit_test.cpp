@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "middle/race_driver.h"
+#include "play/race_driver.h"
 #include "support/harness.h"
 
 namespace kav::test {

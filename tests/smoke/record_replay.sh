@@ -6,52 +6,14 @@
 # Usage: record_replay.sh KAVINDOR_BINARY
 set -euo pipefail
 
-fail() { echo "record_replay: FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_name=record_replay
 
 bin="${1:-}"
 [[ -x "$bin" ]] || fail "usage: record_replay.sh KAVINDOR_BINARY"
-for tool in Xvfb xdpyinfo xwininfo xprop xdotool openbox; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (run ./setup test to install it)"
-done
-
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/kavindor-record.XXXXXX")"
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-    for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-        if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-display=""
-for n in $(seq 141 190); do
-    [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-    Xvfb ":$n" -screen 0 1024x1600x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n "$display" ]] && break
-    kill -TERM "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[[ -n "$display" ]] || fail "could not start Xvfb on any display :141-:190"
-export DISPLAY="$display"
-
-# Keys go to the focused window: a window manager gives the focus.
-openbox >"$tmp/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+x_need xwininfo xdotool
+# Keys go to the focused window: the window manager gives the focus.
+x_session record_replay 141 190
 
 mkdir -p "$tmp/data"
 SDL_AUDIODRIVER=dummy "$bin" --display 400x640 --data-dir "$tmp/data" \

@@ -13,66 +13,14 @@
 # Usage: window_keys.sh KAVINDOR_BINARY
 set -euo pipefail
 
-fail() { echo "window_keys: FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_name=window_keys
 
 bin="${1:-}"
 [[ -x "$bin" ]] || fail "usage: window_keys.sh KAVINDOR_BINARY"
-for tool in Xvfb xdpyinfo xwininfo xwd convert xprop xdotool openbox; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (run ./setup test to install it)"
-done
-
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/kavindor-keys.XXXXXX")"
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-    if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill -KILL "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    for pid in "$wm_pid" "$xvfb_pid"; do
-        if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-show_log() {
-    [[ -s "$tmp/game.log" ]] || return 0
-    echo "--- last lines of the game's output:" >&2
-    tail -n 20 "$tmp/game.log" >&2
-}
-
-display=""
-for n in $(seq 191 240); do
-    [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-    Xvfb ":$n" -screen 0 1024x1600x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n "$display" ]] && break
-    kill -TERM "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[[ -n "$display" ]] || fail "could not start Xvfb on any display :191-:240"
-export DISPLAY="$display"
-
-# Keys go to the focused window: a window manager gives the focus.
-openbox >"$tmp/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-    || fail "the window manager did not start"
+x_need xwininfo xwd convert xdotool
+# Keys go to the focused window: the window manager gives the focus.
+x_session window_keys 191 240
 
 mkdir -p "$tmp/data"
 SDL_AUDIODRIVER=dummy "$bin" --display 800x1280 --data-dir "$tmp/data" \

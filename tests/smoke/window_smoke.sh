@@ -7,75 +7,17 @@
 # Usage: window_smoke.sh KAVINDOR_BINARY   ($SMOKE_SHOT: keep the first window capture there)
 set -euo pipefail
 
-fail() { echo "window_smoke: FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_name=window_smoke
 
 bin="${1:-}"
 [[ -n "$bin" ]] || fail "usage: window_smoke.sh KAVINDOR_BINARY"
 [[ -x "$bin" ]] || fail "$bin is not an executable file"
-for tool in Xvfb xdpyinfo xwininfo xwd convert xprop xdotool openbox; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (run ./setup test to install it)"
-done
+x_need xwininfo xwd convert xdotool
 
 min_pixels="${SMOKE_MIN_PIXELS:-150}"   # blank is 0; even one short line of text is well above this
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/kavindor-smoke.XXXXXX")"
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-
-cleanup() {
-    if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill -KILL "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n "$wm_pid" ]] && kill -0 "$wm_pid" 2>/dev/null; then
-        kill -TERM "$wm_pid" 2>/dev/null || true
-        wait "$wm_pid" 2>/dev/null || true
-    fi
-    if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill -TERM "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-show_log() {
-    [[ -s "$tmp/game.log" ]] || return 0
-    echo "--- last lines of the game's output:" >&2
-    tail -n 20 "$tmp/game.log" >&2
-}
-
-# Start Xvfb on the first free display from :91; if another server takes the
-# same number first, ours dies and we move on to the next one.
-display=""
-for n in $(seq 91 140); do
-    [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-    Xvfb ":$n" -screen 0 1024x1600x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n "$display" ]] && break
-    kill -TERM "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[[ -n "$display" ]] || fail "could not start Xvfb on any display :91-:140 ($(tail -n 1 "$tmp/xvfb.log" 2>/dev/null))"
-export DISPLAY="$display"
-
-# Minimising needs a window manager.
-openbox >"$tmp/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-    || fail "the window manager did not start ($(tail -n 1 "$tmp/wm.log" 2>/dev/null))"
+# Minimising needs the window manager.
+x_session window_smoke 91 140
 
 mkdir -p "$tmp/data"
 SDL_AUDIODRIVER=dummy "$bin" --display 400x640 --data-dir "$tmp/data" >"$tmp/game.log" 2>&1 &

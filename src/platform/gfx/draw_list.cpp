@@ -11,11 +11,6 @@ const char* fontName(Font f) {
     return names[static_cast<int>(f)];
 }
 
-int fontPointSize(Font f) {
-    static const int sizes[kFontCount] = {12, 18, 24, 30, 36};
-    return sizes[static_cast<int>(f)];
-}
-
 // Room for the longest line a screen writes, so that a record's text can
 // change from frame to frame without going back to the heap.
 constexpr std::size_t kTextRoom = 64;

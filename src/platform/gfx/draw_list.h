@@ -18,11 +18,11 @@ enum class HAlign : std::uint8_t { Left, Center, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 enum class FillFrom : std::uint8_t { Left, Right };
 
-// The five sizes of the game's one pixel face.
+// The game's five text sizes, all drawn with its one pixel face at the pixel
+// sizes FontCache::pixelSize gives; the names are those `draw` reports.
 enum class Font : std::uint8_t { J12, J18, J24, J30, J36 };
 inline constexpr int kFontCount = 5;
 const char* fontName(Font f);  // "fnt_Joystix_12", ...
-int fontPointSize(Font f);     // 12, 18, 24, 30, 36
 
 enum class CameraId : std::uint8_t { Main = 0, Inset = 1 };
 inline const char* cameraName(CameraId c) { return c == CameraId::Main ? "main" : "inset"; }

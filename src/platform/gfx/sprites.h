@@ -31,7 +31,7 @@ struct PixelBox {
     bool empty() const { return right < left || bottom < top; }
 };
 
-// One bit per image pixel.
+// One byte per image pixel, row by row: 1 where the pixel collides, else 0.
 struct Mask {
     int w = 0, h = 0;
     std::vector<std::uint8_t> bits;

@@ -8,21 +8,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/game_interface.h"
 #include "platform/host.h"
+#include "platform/views/event_log.h"
+#include "platform/views/json_views.h"
 
 namespace kav {
 
 class FontCache;
 class OffscreenRenderer;
-
-using Json = nlohmann::ordered_json;
 
 struct AutomationOptions {
     int displayW = 800, displayH = 1280;
@@ -36,45 +33,6 @@ struct AutomationOptions {
 inline constexpr std::uint64_t kMaxClockUs = 9007199254740992ull;
 // A frame lasts at most a day.
 inline constexpr std::uint64_t kMaxFrameUs = 86400000000ull;
-
-// The sounds, service calls and settings writes since the last look, the
-// newest kCapacity of them: a ring of plain records whose slots are reused, so
-// that a client that never looks costs a bounded store and, once it is warm,
-// no allocation per event.
-class EventLog {
-public:
-    static constexpr std::size_t kCapacity = 65536;
-
-    void sound(std::uint64_t frame, const char* op, const std::string& name);
-    void settings(std::uint64_t frame, const std::string& section, const std::string& key,
-                  double value);
-    // A service call's arguments: an optional text first, then up to two numbers.
-    void service(std::uint64_t frame, const char* op, const std::string* text = nullptr,
-                 std::initializer_list<double> numbers = {});
-
-    // Writes "events" (oldest first) and, when older ones were left out,
-    // "dropped" into out, and forgets them.
-    void take(Json& out);
-
-private:
-    enum class Kind : std::uint8_t { Sound, Service, Settings };
-    struct Event {
-        std::uint64_t frame = 0;
-        Kind kind = Kind::Sound;
-        const char* op = "";
-        std::string text;  // the sound's name, the settings section, a service's text
-        std::string key;   // the settings key
-        double numbers[2] = {};
-        std::uint8_t count = 0;  // the service's number arguments
-        bool hasText = false;    // the service's first argument is `text`
-    };
-    Event& next(std::uint64_t frame, Kind kind, const char* op);
-
-    std::vector<Event> ring_;  // grows to kCapacity, then its slots are reused
-    std::size_t head_ = 0;     // the oldest kept event
-    std::size_t count_ = 0;
-    std::uint64_t dropped_ = 0;
-};
 
 class Automation : public Host, private SoundOut, private Services {
 public:
@@ -156,17 +114,5 @@ private:
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<OffscreenRenderer> offscreen_;
 };
-
-// What `state` prints, for any backend's game.
-Json stateJson(GameInterface& game, std::uint64_t frames, std::uint64_t clockMs);
-// What `entities [KIND]` prints into out, for any backend's world; an error
-// message for an unknown kind, else empty. An empty kind: every entity.
-std::string entitiesJson(World& world, std::uint64_t frames, const std::string& kind, Json& out);
-
-// Numbers as JSON writes them: whole values as integers, others as doubles.
-Json number(double v);
-
-// A word as an answer echoes it: at most a few dozen bytes of it.
-std::string shown(const std::string& word);
 
 }  // namespace kav

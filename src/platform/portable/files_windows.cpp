@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/portable/files.h"
+#include "platform/portable/splitmix.h"
 
 namespace kav::files {
 
@@ -81,11 +82,9 @@ std::wstring randomChars() {
     static std::uint64_t counter = 0;
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    std::uint64_t z = static_cast<std::uint64_t>(now.QuadPart) ^
-                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
+    std::uint64_t z = SplitMix64::mix(static_cast<std::uint64_t>(now.QuadPart) ^
+                                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^
+                                      (++counter * SplitMix64::kGamma));
     static constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::wstring out;
     for (std::size_t i = 0; i < kTemporaryRandomChars; ++i) {

@@ -119,16 +119,6 @@ double pow2(int k) {  // 2^k for k in [-1022, 1023]
     return bitCast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
-int leadingZeros(std::uint64_t v) {
-    int n = 0;
-    for (int step = 32; step > 0; step >>= 1)
-        if (!(v >> (64 - step))) {
-            n += step;
-            v <<= step;
-        }
-    return n;
-}
-
 // Bits [pos, pos + 64) of a little-endian number of 32-bit limbs; none past its ends.
 std::uint64_t bitsAt(const std::uint32_t* limbs, int count, int pos) {
     std::uint64_t out = 0;

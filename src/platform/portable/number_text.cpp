@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/portable/bits.h"
 
@@ -174,16 +175,6 @@ private:
     std::uint32_t d_[kLimbs];
     int n_ = 0;
 };
-
-int leadingZeros(std::uint64_t v) {
-    int n = 0;
-    for (int step = 32; step > 0; step >>= 1)
-        if (!(v >> (64 - step))) {
-            n += step;
-            v <<= step;
-        }
-    return n;
-}
 
 // ---- Double to shortest digits -----------------------------------------------
 
@@ -513,6 +504,18 @@ std::to_chars_result toChars(char* first, char* last, double value, std::chars_f
         case std::chars_format::general: return write(first, last, value, Layout::General);
         default: return {first, std::errc::invalid_argument};
     }
+}
+
+std::string shortestText(double value) {
+    char buf[32];
+    return std::string(buf, toChars(buf, buf + sizeof buf, value).ptr);
+}
+
+std::string shortestText(double value, std::chars_format format) {
+    // A subnormal in fixed notation has over 300 zeros after the point.
+    char buf[400];
+    const auto r = toChars(buf, buf + sizeof buf, value, format);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
 }
 
 std::from_chars_result fromChars(const char* first, const char* last, double& value) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <charconv>
+#include <string>
 
 namespace kav {
 
@@ -20,6 +21,11 @@ std::to_chars_result toChars(char* first, char* last, double value);
 // general is fixed from 1e-4 up to below 1e6 and scientific beyond. hex is
 // not offered (invalid_argument).
 std::to_chars_result toChars(char* first, char* last, double value, std::chars_format format);
+
+// The same as a string: the shortest text, laid out as toChars lays it out
+// with no format, or in the format given (empty for hex).
+std::string shortestText(double value);
+std::string shortestText(double value, std::chars_format format);
 
 // Reads a double as std::from_chars does in the general format: an optional
 // '-', digits with an optional point and exponent, or inf, infinity, nan,

@@ -7,102 +7,87 @@ namespace kav {
 
 namespace {
 
-// A key's controls in the order tried: the first whose kind has an active
-// entity takes the key. A key none takes walks the menus where it can.
-struct Binding {
-    SDL_Keycode key;
-    const char* kind;
-    int slide = 0;
-};
-
-const Binding kBindings[] = {
-    {SDLK_1, "spr_MainMenuBtn1P"},
-    {SDLK_1, "obj_BtnEvent1"},
-    {SDLK_2, "obj_MainMenuBtn2P"},
-    {SDLK_2, "obj_BtnEvent2"},
-    {SDLK_3, "obj_MainMenuBtnRecords"},
-    {SDLK_3, "obj_BtnEvent3"},
-    {SDLK_4, "obj_BtnEvent4"},
-    // Player 1: the arrows.
-    {SDLK_LEFT, "obj_LeftFootP1"},
-    {SDLK_RIGHT, "obj_RightFootP1"},
-    {SDLK_LEFT, "obj_1500mLeftBtnP1"},
-    {SDLK_RIGHT, "obj_1500mRightBtnP1"},
-    {SDLK_UP, "obj_1500mUpBtnP1"},
-    {SDLK_DOWN, "obj_1500mDownBtnP1"},
-    {SDLK_LEFT, "obj_Event2Slider", -1},
-    {SDLK_RIGHT, "obj_Event2Slider", 1},
-    {SDLK_LEFT, "obj_Event3Slider", -1},
-    {SDLK_RIGHT, "obj_Event3Slider", 1},
-    // Player 2: W/A/S/D. Player 2's arrow buttons are named from the top
-    // edge, where player 2 sits; on the one keyboard the keys steer as the
-    // screen shows it, as the arrows do: W to the top, S to the bottom, A to
-    // the left, D to the right.
-    {SDLK_a, "obj_LeftFootP2"},
-    {SDLK_d, "obj_RightFootP2"},
-    {SDLK_w, "obj_1500mDownBtnP2"},
-    {SDLK_s, "obj_1500mUpBtnP2"},
-    {SDLK_a, "obj_1500mRightBtnP2"},
-    {SDLK_d, "obj_1500mLeftBtnP2"},
-    // The field events: the tap catcher, Set and Continue.
-    {SDLK_SPACE, "obj_Event2Btn2"},
-    {SDLK_SPACE, "obj_Event3Btn2"},
-    {SDLK_RETURN, "obj_Event2Btn"},
-    {SDLK_RETURN, "obj_Event3Btn"},
-    {SDLK_RETURN, "obj_E2ContinueBtn"},
-    {SDLK_RETURN, "obj_E3ContinueBtn"},
-    // Resume, else pause (the pause button stays, drawing the overlay); else
-    // Menu: back from the menus, and away from an event's results, where no
-    // pause button stands.
-    {SDLK_ESCAPE, "obj_E1ResumeBtn"},
-    {SDLK_ESCAPE, "obj_E2ResumeBtn"},
-    {SDLK_ESCAPE, "obj_E3ResumeBtn"},
-    {SDLK_ESCAPE, "obj_E4ResumeBtn"},
-    {SDLK_ESCAPE, "obj_E1PauseBtn"},
-    {SDLK_ESCAPE, "obj_E2PauseBtn"},
-    {SDLK_ESCAPE, "obj_E3PauseBtn"},
-    {SDLK_ESCAPE, "obj_E4PauseBtn"},
-    {SDLK_ESCAPE, "obj_MenuBtn"},
-    {SDLK_m, "obj_MenuBtn"},
-    {SDLK_r, "obj_RestartBtn"},
-};
-
-// The buttons the arrows, Tab and Enter walk, in creation order on screen.
-const char* const kFocusable[] = {
-    "spr_MainMenuBtn1P", "obj_MainMenuBtn2P", "obj_MainMenuBtnRecords", "obj_ShareBtn",
-    "obj_SoundBtn",      "obj_RateBtn",       "obj_BtnEvent1",          "obj_BtnEvent2",
-    "obj_BtnEvent3",     "obj_BtnEvent4",     "obj_MenuBtn",            "obj_RestartBtn",
-    "obj_RankBtn",       "obj_E1ResumeBtn",   "obj_E2ResumeBtn",        "obj_E3ResumeBtn",
-    "obj_E4ResumeBtn",   "obj_E2ContinueBtn", "obj_E3ContinueBtn",
+const KeyTable kGameKeys{
+    .bindings = {
+        {SDLK_1, "spr_MainMenuBtn1P"},
+        {SDLK_1, "obj_BtnEvent1"},
+        {SDLK_2, "obj_MainMenuBtn2P"},
+        {SDLK_2, "obj_BtnEvent2"},
+        {SDLK_3, "obj_MainMenuBtnRecords"},
+        {SDLK_3, "obj_BtnEvent3"},
+        {SDLK_4, "obj_BtnEvent4"},
+        // Player 1: the arrows.
+        {SDLK_LEFT, "obj_LeftFootP1"},
+        {SDLK_RIGHT, "obj_RightFootP1"},
+        {SDLK_LEFT, "obj_1500mLeftBtnP1"},
+        {SDLK_RIGHT, "obj_1500mRightBtnP1"},
+        {SDLK_UP, "obj_1500mUpBtnP1"},
+        {SDLK_DOWN, "obj_1500mDownBtnP1"},
+        {SDLK_LEFT, "obj_Event2Slider", -1},
+        {SDLK_RIGHT, "obj_Event2Slider", 1},
+        {SDLK_LEFT, "obj_Event3Slider", -1},
+        {SDLK_RIGHT, "obj_Event3Slider", 1},
+        // Player 2: W/A/S/D. Player 2's arrow buttons are named from the top
+        // edge, where player 2 sits; on the one keyboard the keys steer as the
+        // screen shows it, as the arrows do: W to the top, S to the bottom, A to
+        // the left, D to the right.
+        {SDLK_a, "obj_LeftFootP2"},
+        {SDLK_d, "obj_RightFootP2"},
+        {SDLK_w, "obj_1500mDownBtnP2"},
+        {SDLK_s, "obj_1500mUpBtnP2"},
+        {SDLK_a, "obj_1500mRightBtnP2"},
+        {SDLK_d, "obj_1500mLeftBtnP2"},
+        // The field events: the tap catcher, Set and Continue.
+        {SDLK_SPACE, "obj_Event2Btn2"},
+        {SDLK_SPACE, "obj_Event3Btn2"},
+        {SDLK_RETURN, "obj_Event2Btn"},
+        {SDLK_RETURN, "obj_Event3Btn"},
+        {SDLK_RETURN, "obj_E2ContinueBtn"},
+        {SDLK_RETURN, "obj_E3ContinueBtn"},
+        // Resume, else pause (the pause button stays, drawing the overlay); else
+        // Menu: back from the menus, and away from an event's results, where no
+        // pause button stands.
+        {SDLK_ESCAPE, "obj_E1ResumeBtn"},
+        {SDLK_ESCAPE, "obj_E2ResumeBtn"},
+        {SDLK_ESCAPE, "obj_E3ResumeBtn"},
+        {SDLK_ESCAPE, "obj_E4ResumeBtn"},
+        {SDLK_ESCAPE, "obj_E1PauseBtn"},
+        {SDLK_ESCAPE, "obj_E2PauseBtn"},
+        {SDLK_ESCAPE, "obj_E3PauseBtn"},
+        {SDLK_ESCAPE, "obj_E4PauseBtn"},
+        {SDLK_ESCAPE, "obj_MenuBtn"},
+        {SDLK_m, "obj_MenuBtn"},
+        {SDLK_r, "obj_RestartBtn"},
+    },
+    .focusable = {
+        "spr_MainMenuBtn1P", "obj_MainMenuBtn2P", "obj_MainMenuBtnRecords", "obj_ShareBtn",
+        "obj_SoundBtn",      "obj_RateBtn",       "obj_BtnEvent1",          "obj_BtnEvent2",
+        "obj_BtnEvent3",     "obj_BtnEvent4",     "obj_MenuBtn",            "obj_RestartBtn",
+        "obj_RankBtn",       "obj_E1ResumeBtn",   "obj_E2ResumeBtn",        "obj_E3ResumeBtn",
+        "obj_E4ResumeBtn",   "obj_E2ContinueBtn", "obj_E3ContinueBtn",
+    },
 };
 
 SDL_Keycode canonical(SDL_Keycode key) { return key == SDLK_KP_ENTER ? SDLK_RETURN : key; }
 
 }  // namespace
 
-const std::vector<KeyHelp>& keyHelp() {
-    static const std::vector<KeyHelp> help = {
-        {"1 / 2 / 3", "main menu: 1 Player, 2 Players, Records"},
-        {"1 - 4", "events menu: the four events in order"},
-        {"Arrows, Tab, Enter", "menus: choose a button, press it"},
-        {"Left / Right", "100 m: player 1's left / right foot"},
-        {"A / D", "100 m: player 2's left / right foot"},
-        {"Arrows", "1500 m: player 1 steers"},
-        {"W / A / S / D", "1500 m: player 2 steers to the screen's top, left, bottom, right"},
-        {"Left / Right", "discus, long jump: move the slider"},
-        {"Enter", "discus, long jump: Set, Continue"},
-        {"Space", "discus, long jump: start, release, stop, jump"},
-        {"Escape", "pause, resume; Menu on the results; back from a menu"},
-        {"Escape / Enter / Space", "close the leaderboards or the advert"},
-        {"M / R", "Menu, Restart"},
-        {"F11", "full screen"},
-    };
-    return help;
+const KeyTable& gameKeys() { return kGameKeys; }
+
+KeyControls::KeyControls(World& world, KeyTouches& touches, KeyCover* cover,
+                         const KeyTable& table)
+    : world_(world), touches_(touches), cover_(cover) {
+    // The world's kinds are resolved: a ref of a name it lacks throws here.
+    Kinds& kinds = world.kinds();
+    for (const KeyBinding& b : table.bindings) {
+        bindings_.push_back({b.key, kinds.ref(b.kind), b.slide});
+        if (b.slide && std::find(sliders_.begin(), sliders_.end(), bindings_.back().kind) == sliders_.end())
+            sliders_.push_back(bindings_.back().kind);
+    }
+    for (const char* kind : table.focusable) focusable_.push_back(kinds.ref(kind));
 }
 
-bool KeyControls::pressOn(SDL_Keycode key, const std::string& kind, int slide) {
-    KindId k = world_.kinds().find(kind);
-    if (k == kNoKind) return false;
+bool KeyControls::pressOn(SDL_Keycode key, KindId k, int slide) {
     Entity* e = world_.first(k);
     if (!e) return false;
     auto b = world_.box(*e);
@@ -122,7 +107,7 @@ void KeyControls::keyDown(SDL_Keycode key) {
     }
     for (const Held& h : held_)
         if (h.key == key) return;
-    for (const Binding& b : kBindings)
+    for (const Binding& b : bindings_)
         if (b.key == key && pressOn(key, b.kind, b.slide)) return;
     switch (key) {
         case SDLK_LEFT:
@@ -131,7 +116,7 @@ void KeyControls::keyDown(SDL_Keycode key) {
         case SDLK_DOWN:
         case SDLK_TAB: moveFocus(1); break;
         case SDLK_RETURN:
-            if (Entity* e = focused(); e && focusShown_) pressOn(key, e->kindName(), 0);
+            if (Entity* e = focused(); e && focusShown_) pressOn(key, e->kind(), 0);
             break;
         default: break;
     }
@@ -151,9 +136,8 @@ void KeyControls::beforeFrame() {
     for (const Held& h : held_) {
         if (!h.slide) continue;
         // The knob's own kind: the one slider of the scene.
-        for (const char* kind : {"obj_Event2Slider", "obj_Event3Slider"}) {
-            KindId k = world_.kinds().find(kind);
-            Entity* e = k == kNoKind ? nullptr : world_.first(k);
+        for (KindId k : sliders_) {
+            Entity* e = world_.first(k);
             if (!e) continue;
             if (auto b = world_.box(*e))
                 touches_.move(h.point, (b->left + b->right + 1) / 2 + h.slide * kSlideStep,
@@ -164,9 +148,7 @@ void KeyControls::beforeFrame() {
 
 std::vector<Entity*> KeyControls::focusable() const {
     std::vector<Entity*> out;
-    for (const char* kind : kFocusable) {
-        KindId k = world_.kinds().find(kind);
-        if (k == kNoKind) continue;
+    for (KindId k : focusable_) {
         for (Entity* e : world_.all(k))
             if (e->active() && world_.box(*e)) out.push_back(e);
     }

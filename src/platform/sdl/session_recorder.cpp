@@ -6,15 +6,8 @@ namespace kav {
 
 namespace {
 
-// The shortest text that reads back as the same double.
-std::string num(double v) {
-    char buf[32];
-    auto r = toChars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 std::string at(int p, const TouchPoint& t) {
-    return std::to_string(p) + " " + num(t.x) + " " + num(t.y);
+    return std::to_string(p) + " " + shortestText(t.x) + " " + shortestText(t.y);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+
+#include "platform/portable/splitmix.h"
+#include "platform/sounds.h"
 
 namespace kav {
 
@@ -20,25 +24,19 @@ Buffer makeBuffer(double seconds) {
 
 double timeOf(std::size_t i) { return static_cast<double>(i) / kRate; }
 
-// splitmix64: tiny, well mixed, and the same on every platform, unlike the
-// std distributions. (The tones' sines and decays come from the C library:
-// another build's sounds may differ in a sample's last bit, which no rule
-// hears.)
+// The noise is the same on every platform. (The tones' sines and decays come
+// from the C library: another build's sounds may differ in a sample's last
+// bit, which no rule hears.)
 class Noise {
 public:
-    explicit Noise(std::uint64_t seed) : state_(seed) {}
+    explicit Noise(std::uint64_t seed) : draws_(seed) {}
     // Uniform in [-1, 1).
     double next() {
-        state_ += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+        return static_cast<double>(draws_.next() >> 11) * (2.0 / 9007199254740992.0) - 1.0;
     }
 
 private:
-    std::uint64_t state_;
+    SplitMix64 draws_;
 };
 
 // Topology-preserving state-variable filter: stays stable while its cutoff
@@ -272,18 +270,16 @@ void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
 }  // namespace
 
 const std::vector<std::string>& soundNames() {
-    static const std::vector<std::string> names = {"snd_Gun",    "snd_Fault",  "snd_Win",
-                                                   "snd_NewRecord", "snd_Launch", "snd_Land"};
+    static const std::vector<std::string> names(kSoundNames.begin(), kSoundNames.end());
     return names;
 }
 
 Pcm synthesizeSound(std::string_view name) {
-    if (name == "snd_Gun") return gun();
-    if (name == "snd_Fault") return fault();
-    if (name == "snd_Win") return win();
-    if (name == "snd_NewRecord") return newRecord();
-    if (name == "snd_Launch") return launch();
-    if (name == "snd_Land") return land();
+    // One for each name of the table, in its order.
+    static Pcm (*const kMakers[])() = {gun, fault, win, newRecord, launch, land};
+    static_assert(std::size(kMakers) == kSoundNames.size());
+    for (std::size_t i = 0; i < kSoundNames.size(); ++i)
+        if (kSoundNames[i] == name) return kMakers[i]();
     return {};
 }
 

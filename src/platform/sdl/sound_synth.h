@@ -15,12 +15,11 @@ struct Pcm {
     std::vector<std::int16_t> samples;
 };
 
-// Synthesises one of snd_Gun, snd_Fault, snd_Win, snd_NewRecord, snd_Launch,
-// snd_Land; an empty Pcm for any other name. Always the same samples for the
-// same name.
+// Synthesises one of the game's sounds (platform/sounds.h); an empty Pcm for
+// any other name. Always the same samples for the same name.
 Pcm synthesizeSound(std::string_view name);
 
-// The six names synthesizeSound knows.
+// The game's sound names, in the table's order.
 const std::vector<std::string>& soundNames();
 
 // A complete RIFF/WAVE file image (16-bit PCM, mono) of pcm.

@@ -14,7 +14,6 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/frame_scale.h"
 #include "platform/gfx/rasterizer.h"
-#include "platform/headless/automation.h"
 #include "platform/portable/utf8_path.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
@@ -25,9 +24,7 @@
 #include "platform/sdl/touch_input.h"
 #include "platform/sdl/window_host.h"
 #include "platform/sdl/window_session.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
+#include "platform/views/json_views.h"
 
 namespace kav {
 
@@ -581,9 +578,6 @@ int WindowLoop::finish() {
 }
 
 int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
-#ifdef __EMSCRIPTEN__
-    return web::runInPage(options, makeGame);
-#else
     std::unique_ptr<WindowLoop> loop = WindowLoop::open(options, makeGame);
     if (!loop) return 1;
     // The game counts its delays in frames, so the loop keeps 60 per second
@@ -602,7 +596,6 @@ int runWindow(const WindowOptions& options, const GameMaker& makeGame) {
         pacer.waitForNextFrame();
     }
     return loop->finish();
-#endif
 }
 
 }  // namespace kav

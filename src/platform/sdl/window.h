@@ -90,8 +90,9 @@ private:
     std::unique_ptr<Parts> p_;
 };
 
-// Runs until the window is closed or the process is told to stop; returns the
-// exit status. In a browser the page runs the loop: this returns at once.
+// The desktop's loop: runs until the window is closed or the process is told
+// to stop; returns the exit status. In a browser the page runs the loop
+// instead (platform/web/page.h).
 int runWindow(const WindowOptions& options, const GameMaker& makeGame);
 
 }  // namespace kav

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/automation.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/stretch.h"
 #include "platform/sdl/surface_fit.h"
+#include "platform/views/json_views.h"
 
 // The page's side of each call is in page.js, on Module.kavPage.
 EM_JS(void, kavPagePut, (const void* pixels, int w, int h), { Module.kavPage.put(pixels, w, h); });

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "middle/steering.h"
 #include "middle/track_art.h"
-#include "support/harness.h"
+#include "platform/portable/maths.h"
+#include "play/session.h"
 
-namespace kav::test {
+namespace kav::play {
 
 struct ArrowPad {
     double at[4][2];  // Up, Down, Left, Right tables, in canvas points
@@ -37,8 +37,8 @@ inline double wantedHeading(double x, double y, double line) {
     using namespace track;
     double sx = std::clamp(x, kAt.x - kSpineHalf, kAt.x + kSpineHalf);
     double vx = x - sx, vy = y - kSpineY;
-    double around = std::atan2(-vy, vx) * 180 / std::numbers::pi;  // where the runner is, seen from the spine
-    double out = std::hypot(vx, vy) - line;
+    double around = maths::atan2Deg(-vy, vx);  // where the runner is, seen from the spine
+    double out = maths::hypot(vx, vy) - line;
     // Drifting out, lean in (to the runner's left, counter-clockwise).
     double heading = around + 90 + std::clamp(out * 3, -40.0, 40.0);
     return std::fmod(std::round(heading / 45) * 45 + 720, 360);
@@ -46,7 +46,7 @@ inline double wantedHeading(double x, double y, double line) {
 
 class Driver {
 public:
-    Driver(Harness& h, int player, double line = kMiddleLine) : h_(h), player_(player), line_(line) {}
+    Driver(Session& h, int player, double line = kMiddleLine) : h_(h), player_(player), line_(line) {}
 
     Entity* runner() { return h_.first("obj_1500mRunnerP" + std::to_string(player_)); }
 
@@ -95,10 +95,10 @@ public:
     }
 
 private:
-    Harness& h_;
+    Session& h_;
     int player_;
     double line_;
     int touched_ = -1;
 };
 
-}  // namespace kav::test
+}  // namespace kav::play
