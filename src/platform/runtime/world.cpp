@@ -204,7 +204,8 @@ void World::sweep() {
 // nothing more and is invisible to every query from the moment of removal.
 void World::frame(FrameDraw draw) {
     ++frames_;
-    anyPressed_ = std::any_of(touches.begin(), touches.end(), [](const TouchPoint& t) { return t.pressed; });
+    anyPressed_ =
+        std::any_of(touches.begin(), touches.end(), [](const TouchPoint& t) { return t.pressed; });
     for (const auto& e : entities_)
         if (takesPart(*e)) e->xprevious = e->x, e->yprevious = e->y;
     stageEarly();
