@@ -11,11 +11,13 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <sstream>
 
 #include "app/desktop_setup.h"
 #include "app/game_root.h"
 #include "build_settings.h"
 #include "platform/headless/command_reader.h"
+#include "platform/portable/std_streams.h"
 #include "platform/portable/utf8_path.h"
 #include "platform/sdl/window.h"
 #include "shell/game.h"
@@ -61,9 +63,17 @@ int fail(const std::string& message) {
     return 2;
 }
 
-}  // namespace
+// --help and --version where they can be read: on standard output, or in a
+// message box for a Windows game started without a console.
+int answer(const CLI::App& app, const CLI::Error& e, const kav::StandardStreams& streams) {
+    if (streams.outputShown()) return app.exit(e);
+    std::ostringstream out;
+    const int status = app.exit(e, out, out);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kavindor", out.str().c_str(), nullptr);
+    return status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv, const kav::StandardStreams& streams) {
     CLI::App app{"Kavindor: the 100 m, the discus, the long jump and the 1500 m, for one or two players."};
     app.set_version_flag("--version", std::string("kavindor ") + kav::build::kVersion);
     bool headless = false;
@@ -89,9 +99,9 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return answer(app, e, streams);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return answer(app, e, streams);
     } catch (const CLI::ParseError& e) {
         return fail(std::string(e.what()) + " (see --help)");
     }
@@ -158,9 +168,23 @@ int main(int argc, char** argv) {
     options.fontPath = font;
     std::ifstream file;
     if (!script.empty()) {
-        file.open(kav::pathFromUtf8(script));
+        // Bytes as they are, as on standard input: the same script gives the
+        // same answers on every system.
+        file.open(kav::pathFromUtf8(script), std::ios::binary);
         if (!file) return fail("cannot read the script " + script);
     }
     kav::Automation automation(options, makeGame);
     return kav::runCommands(automation, script.empty() ? std::cin : file, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const kav::StandardStreams streams;
+    const int status = run(argc, argv, streams);
+    // A game started without a console says why it could not go on.
+    if (status != 0)
+        if (const std::string why = streams.keptErrors(); !why.empty())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kavindor", why.c_str(), nullptr);
+    return status;
 }

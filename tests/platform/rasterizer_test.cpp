@@ -537,6 +537,29 @@ TEST(FontCache, LettersAreNeverJoinedIntoLigatures) {
     f.releaseTextures(r);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
+
+    // And the pixels are the letters' own, side by side.
+    s = SDL_CreateRGBSurfaceWithFormat(0, 120, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    r = SDL_CreateSoftwareRenderer(s);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    auto draw = [&](std::initializer_list<const char*> parts) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        int x = 0;
+        for (const char* part : parts) {
+            TextTexture t = f.texture(r, Font::J18, part);
+            SDL_Rect dst{x, 4, t.w, t.h};
+            SDL_RenderCopy(r, t.texture, nullptr, &dst);
+            x += t.w;
+        }
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->pitch * s->h);
+    };
+    EXPECT_TRUE(draw({"fi"}) == draw({"f", "i"}));
+    EXPECT_TRUE(draw({"ffl"}) == draw({"f", "f", "l"}));
+    f.releaseTextures(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
 }
 
 TEST(FontCache, MissingFaceThrowsNamingTheFile) {

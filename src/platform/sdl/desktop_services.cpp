@@ -9,11 +9,13 @@
 #include <unistd.h>
 #endif
 
+#include "platform/portable/environment.h"
+
 namespace kav {
 
 std::string systemUserName() {
     for (const char* var : {"USER", "USERNAME", "LOGNAME"})
-        if (const char* v = std::getenv(var); v && *v) return v;
+        if (std::optional<std::string> v = environmentUtf8(var); v && !v->empty()) return *v;
 #if __has_include(<pwd.h>)
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
 #endif
