@@ -342,9 +342,10 @@ TEST_F(RasterizerTest, FramesDrawnWhereTheyChangedGiveTheBytesOfAFreshDraw) {
                     bool named = false;
                     for (const SDL_Rect& d : r.damage()) named = named || SDL_PointInRect(&p, &d);
                     const std::size_t i = static_cast<std::size_t>((y * W + x) * 4);
-                    if (!named)
+                    if (!named) {
                         ASSERT_EQ(std::memcmp(got + i, before.data() + i, 4), 0)
                             << "frame " << f << " changed " << x << "," << y << " unnamed";
+                    }
                 }
         }
     }

@@ -492,11 +492,13 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& options,
     World& world = p->game->world();
     if (!sdl.makeSurface(world.surfaceW(), world.surfaceH())) return nullptr;
     p->rasterizer = std::make_unique<Rasterizer>(sdl.renderer, world.sprites(), *p->fonts);
-    // Drawn straight into a surface, the frame keeps its still layers as
-    // the automation's screenshots do.
-    if (sdl.canvas) p->rasterizer->setSurfaceFormat(sdl.canvas->format->format);
-    // A host that shows the frame itself takes only what changed.
-    if (options.embedding) p->rasterizer->trackDamage(true);
+    // A host that shows the frame itself (the page) takes only what changed:
+    // the canvas keeps its still layers, as the automation's screenshots do,
+    // and each frame is drawn again only where it changed.
+    if (options.embedding && sdl.canvas) {
+        p->rasterizer->setSurfaceFormat(sdl.canvas->format->format);
+        p->rasterizer->trackDamage(true);
+    }
 
     const DisplaySize pixels = sdl.pixelSize();
     p->fit = std::make_unique<SurfaceFit>(world.fit, pixels.w, pixels.h);
