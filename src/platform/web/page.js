@@ -77,9 +77,15 @@
   // Whether a save is still on its way to IndexedDB.
   Object.defineProperty(api, 'saving', { get: function () { return flushing || again; }, configurable: true });
 
-  // The frame as it is in memory: RGBA bytes, rows packed.
+  // The frame as it is in memory: RGBA bytes, rows packed. The view is kept
+  // while the frame stays where it is and the memory is not grown.
+  var frame = null, framePtr = 0;
   function frameData(ptr, w, h) {
-    return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    if (!frame || framePtr !== ptr || frame.width !== w || frame.height !== h || frame.data.buffer !== HEAPU8.buffer) {
+      frame = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+      framePtr = ptr;
+    }
+    return frame;
   }
   page.put = function (ptr, w, h) {
     var canvas = Module.canvas;
