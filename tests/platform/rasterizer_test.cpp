@@ -349,9 +349,8 @@ TEST_F(RasterizerTest, FramesDrawnWhereTheyChangedGiveTheBytesOfAFreshDraw) {
                 }
         }
     }
-    // All but the first two (no layer yet, then the layer made) and those
-    // whose lists differ in length from the last frame's were partial.
-    EXPECT_GE(partial, 12);
+    // All but the first two (no layer yet, then the layer made) were partial.
+    EXPECT_EQ(partial, 22);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
 }

@@ -478,27 +478,53 @@ bool Rasterizer::planRedraw(const DrawList& list, std::size_t from, int tw, int 
     const DrawList& last = keptBase_;
     const std::size_t lastFrom = settled_.tail;
     const DrawList* lastOver = kept_ == Kept::BaseOver ? &keptOver_ : nullptr;
-    if (lastFrom > last.size() || last.size() - lastFrom != list.size() - from) return false;
-    if ((lastOver != nullptr) != (over_ != nullptr)) return false;
-    if (over_ && over_->size() != lastOver->size()) return false;
-    const bool overSeen = over_ && over_->cameras[0] == lastOver->cameras[0] &&
-                          over_->cameras[1] == lastOver->cameras[1];
+    if (lastFrom > last.size()) return false;
     items_.clear();
     redrawBase_.assign(list.size(), 0);
     redrawOver_.assign(over_ ? over_->size() : 0, 0);
-    auto add = [&](const DrawList& now, const DrawList& then, std::size_t k, std::size_t q,
-                   bool seen, char* mark) {
-        PlanItem it;
-        it.hasNow = reachAt(now, k, tw, th, it.now);
-        it.hasThen = reachAt(then, q, tw, th, it.then);
-        it.redraw = !seen || !(now[k] == then[q]);
-        it.mark = mark;
-        items_.push_back(it);
+    // Calls of now[nowFrom..] against then[thenFrom..]: one for one where
+    // there are as many, else the same calls leading and trailing; the rest
+    // changed. `seen`: the lists' cameras are the same.
+    auto pairUp = [&](const DrawList* now, std::size_t nowFrom, std::vector<char>& marks,
+                      const DrawList* then, std::size_t thenFrom, bool seen) {
+        const std::size_t n = now ? now->size() - nowFrom : 0, m = then ? then->size() - thenFrom : 0;
+        std::size_t lead = 0, trail = 0;
+        if (n == m) {
+            lead = n;
+        } else if (seen) {
+            while (lead < std::min(n, m) && (*now)[nowFrom + lead] == (*then)[thenFrom + lead]) ++lead;
+            while (lead + trail < std::min(n, m) &&
+                   (*now)[nowFrom + n - 1 - trail] == (*then)[thenFrom + m - 1 - trail])
+                ++trail;
+        }
+        auto pair = [&](std::size_t k, std::size_t q) {
+            PlanItem it;
+            it.hasNow = reachAt(*now, nowFrom + k, tw, th, it.now);
+            it.hasThen = reachAt(*then, thenFrom + q, tw, th, it.then);
+            it.redraw = !seen || !((*now)[nowFrom + k] == (*then)[thenFrom + q]);
+            it.mark = &marks[nowFrom + k];
+            items_.push_back(it);
+        };
+        for (std::size_t k = 0; k < lead; ++k) pair(k, k);
+        for (std::size_t k = 0; k < trail; ++k) pair(n - 1 - k, m - 1 - k);
+        for (std::size_t k = lead; k + trail < n; ++k) {
+            PlanItem it;
+            it.hasNow = reachAt(*now, nowFrom + k, tw, th, it.now);
+            it.redraw = true;
+            it.mark = &marks[nowFrom + k];
+            items_.push_back(it);
+        }
+        for (std::size_t q = lead; q + trail < m; ++q) {
+            PlanItem it;
+            it.hasThen = reachAt(*then, thenFrom + q, tw, th, it.then);
+            it.redraw = true;
+            items_.push_back(it);
+        }
     };
-    for (std::size_t k = from; k < list.size(); ++k)
-        add(list, last, k, lastFrom + (k - from), true, &redrawBase_[k]);
-    for (std::size_t k = 0; over_ && k < over_->size(); ++k)
-        add(*over_, *lastOver, k, k, overSeen, &redrawOver_[k]);
+    pairUp(&list, from, redrawBase_, &last, lastFrom, true);
+    const bool overSeen = over_ && lastOver && over_->cameras[0] == lastOver->cameras[0] &&
+                          over_->cameras[1] == lastOver->cameras[1];
+    pairUp(over_, 0, redrawOver_, lastOver, 0, overSeen);
     // What changed, old and new; then whatever overlaps it, until nothing more does.
     damage_.clear();
     for (const PlanItem& it : items_)
@@ -523,7 +549,8 @@ bool Rasterizer::planRedraw(const DrawList& list, std::size_t from, int tw, int 
         merge(damage_);
         if (damage_.size() == before) break;
     }
-    for (const PlanItem& it : items_) *it.mark = it.redraw ? 1 : 0;
+    for (const PlanItem& it : items_)
+        if (it.mark) *it.mark = it.redraw ? 1 : 0;
     return true;
 }
 
