@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -452,8 +453,9 @@ void longRun(const Options& o) {
 // A million-frame soak as the automation mode runs it, no screenshot asked for.
 void soak(const Options& o) {
     const std::uint64_t n = o.quick ? 20000 : 1000000;
-    std::printf("\nautomation soak (`step %llu` per scene, nothing touched, no draw asked for):\n",
-                static_cast<unsigned long long>(n));
+    std::printf("\nautomation soak (`step %llu` per scene, nothing touched, no draw asked for;"
+                " then ten `step %llu`):\n",
+                static_cast<unsigned long long>(n), static_cast<unsigned long long>(n / 10));
     struct Where {
         const char* name;
         int players, event;  // event 0: the menu named
@@ -481,8 +483,16 @@ void soak(const Options& o) {
         auto t0 = Clock::now();
         h.a.step(n);
         double us = since(t0);
-        std::printf("  %-14s %10.0f frames/s  (%s at the end)\n", p.name, n / us * 1e6,
-                    h.scene().c_str());
+        // The machine is shared and one interruption shows in a run this
+        // short: ten more runs of a tenth each, the fastest beside the whole.
+        double bestUs = HUGE_VAL;
+        for (int b = 0; b < 10; ++b) {
+            auto t1 = Clock::now();
+            h.a.step(n / 10);
+            bestUs = std::min(bestUs, since(t1));
+        }
+        std::printf("  %-14s %10.0f frames/s  (fastest tenth %10.0f; %s at the end)\n", p.name,
+                    n / us * 1e6, n / 10 / bestUs * 1e6, h.scene().c_str());
     }
 }
 

@@ -195,6 +195,7 @@ public:
         : GameEntity(g), player_(player), table_(table), lit_(lit), runner_(runner) {}
 
     void update() override {
+        if (!world().anyPressed()) return;
         for (const TouchPoint& t : world().touches) {
             if (!t.pressed || !counts(t.x, t.y)) continue;
             pressed_ = 1;

@@ -331,6 +331,48 @@ TEST(WorldNewborn, FirstVisitedByTheNextStage) {
     }
 }
 
+// The stages leave out only the every-frame handlers a kind does not have:
+// one declared in a base between the kind's class and Entity still runs, as
+// does every handler of a kind registered without its class.
+TEST(WorldHandlers, EveryHandlerAKindHasRunsWhereverItIsDeclared) {
+    struct Noting : Entity {
+        explicit Noting(Log* l) : log(l) {}
+        void earlyUpdate() override { log->push_back(kindName() + ".early"); }
+        void update() override { log->push_back(kindName() + ".update"); }
+        Log* log;
+    };
+    struct Inheriting : Noting {
+        using Noting::Noting;
+    };
+    struct UpdateOnly : Entity {
+        explicit UpdateOnly(Log* l) : log(l) {}
+        void update() override { log->push_back(kindName() + ".update"); }
+        Log* log;
+    };
+    struct Silent : Entity {};
+    EXPECT_TRUE(handlersOf<Inheriting>().earlyUpdate && handlersOf<Inheriting>().update);
+    EXPECT_FALSE(handlersOf<UpdateOnly>().earlyUpdate);
+    EXPECT_FALSE(handlersOf<Silent>().earlyUpdate || handlersOf<Silent>().update);
+
+    Log log;
+    FakeHost host;
+    SpriteStore sprites;
+    Kinds kinds;
+    addKind<Noting>(kinds, "noting", {}, &log);
+    addKind<Inheriting>(kinds, "inheriting", {}, &log);
+    addKind<UpdateOnly>(kinds, "updateOnly", {}, &log);
+    addKind<Silent>(kinds, "silent", {});
+    kinds.add("unknown", [&log] { return std::unique_ptr<Entity>(new Noting(&log)); });
+    kinds.resolve(sprites);
+    World world(host, kinds, sprites);
+    world.addScene({"s", {{"silent", 0, 0}, {"noting", 0, 0}, {"inheriting", 0, 0},
+                          {"updateOnly", 0, 0}, {"unknown", 0, 0}}, {}});
+    world.start();
+    world.frame();
+    EXPECT_EQ(log, (Log{"noting.early", "inheriting.early", "unknown.early", "noting.update",
+                        "inheriting.update", "updateOnly.update", "unknown.update"}));
+}
+
 // ---------------------------------------------------------------- timers
 
 TEST(WorldTimers, FireExactlyTheirFramesLater) {

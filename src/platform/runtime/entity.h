@@ -120,6 +120,8 @@ private:
     bool alive_ = true;
     double direction_ = 0;
     double stride_ = 0;  // the kind's, kept here for the motion stage
+    bool hasEarlyUpdate_ = true, hasUpdate_ = true;  // the kind's handlers
+    bool listens_ = false;  // the kind listens for touching
     int timers_[kTimerCount] = {};
     std::uint8_t timersOn_ = 0;  // bit n set while timer n runs
     static_assert(kTimerCount <= 8);

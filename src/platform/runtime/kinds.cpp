@@ -4,7 +4,7 @@
 
 namespace kav {
 
-KindId Kinds::add(const std::string& name, Factory make, KindTraits traits) {
+KindId Kinds::add(const std::string& name, Factory make, KindTraits traits, Handlers handlers) {
     if (byName_.count(name)) throw std::logic_error("kind registered twice: " + name);
     KindId parent = traits.family.empty() ? kNoKind : family(traits.family);
     Info info;
@@ -12,6 +12,7 @@ KindId Kinds::add(const std::string& name, Factory make, KindTraits traits) {
     info.name = name;
     info.make = std::move(make);
     info.traits = std::move(traits);
+    info.handlers = handlers;
     auto id = static_cast<KindId>(info_.size());
     info_.push_back(std::move(info));
     byName_[name] = id;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct KindTraits {
     // longer move in one frame goes in strides, with the touching handlers
     // after each.
     double stride = 0;
+};
+
+// Which of the every-frame handlers a kind has of its own: the stages skip
+// the calls that would do nothing.
+struct Handlers {
+    bool earlyUpdate = true, update = true;
 };
 
 // A kind named in code, checked at start-up.
@@ -60,7 +67,7 @@ public:
     Kinds(const Kinds&) = delete;  // refs point into this one
     Kinds& operator=(const Kinds&) = delete;
 
-    KindId add(const std::string& name, Factory make, KindTraits traits = {});
+    KindId add(const std::string& name, Factory make, KindTraits traits = {}, Handlers handlers = {});
     // A family is a kind with no factory; kinds join it through their traits.
     KindId family(const std::string& name);
 
@@ -84,6 +91,7 @@ public:
         KindId parent = kNoKind;
         SpriteId sprite = kNoSprite;
         std::vector<KindId> touches;
+        Handlers handlers;
     };
     const Info& info(KindId k) const { return info_[k]; }
     std::size_t size() const { return info_.size(); }
@@ -96,11 +104,20 @@ private:
     bool resolved_ = false;
 };
 
+// A handler T inherits from Entity itself has Entity's member type; one that T
+// or a base between them declares has that class's.
+template <class T>
+Handlers handlersOf() {
+    return {!std::is_same_v<decltype(&T::earlyUpdate), decltype(&Entity::earlyUpdate)>,
+            !std::is_same_v<decltype(&T::update), decltype(&Entity::update)>};
+}
+
 // Registers a kind whose entities are made by `make`.
 template <class T, class... Args>
 KindId addKind(Kinds& kinds, const std::string& name, KindTraits traits, Args... args) {
     return kinds.add(
-        name, [args...] { return std::unique_ptr<Entity>(new T(args...)); }, std::move(traits));
+        name, [args...] { return std::unique_ptr<Entity>(new T(args...)); }, std::move(traits),
+        handlersOf<T>());
 }
 
 }  // namespace kav

@@ -139,6 +139,9 @@ Entity& World::create(KindId kind, double x, double y) {
     e->sprite = info.sprite;
     e->layer = info.traits.layer;
     e->stride_ = info.traits.stride;
+    e->hasEarlyUpdate_ = info.handlers.earlyUpdate;
+    e->hasUpdate_ = info.handlers.update;
+    e->listens_ = !info.traits.touches.empty();
     Entity& ref = *e;
     entities_.push_back(std::move(e));
     ++listGen_;
@@ -201,6 +204,8 @@ void World::sweep() {
 // nothing more and is invisible to every query from the moment of removal.
 void World::frame(FrameDraw draw) {
     ++frames_;
+    anyPressed_ =
+        std::any_of(touches.begin(), touches.end(), [](const TouchPoint& t) { return t.pressed; });
     for (const auto& e : entities_)
         if (takesPart(*e)) e->xprevious = e->x, e->yprevious = e->y;
     stageEarly();
@@ -217,7 +222,7 @@ void World::frame(FrameDraw draw) {
 void World::stageEarly() {
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
-        if (takesPart(e)) e.earlyUpdate();
+        if (e.hasEarlyUpdate_ && takesPart(e)) e.earlyUpdate();
     }
     sweep();
 }
@@ -299,7 +304,7 @@ void World::stageUpdate() {
             e.y += dy;
             if (e.seqPos_ >= e.seq_->moves.size()) e.seq_ = nullptr;
         }
-        e.update();
+        if (e.hasUpdate_) e.update();
     }
     sweep();
 }
@@ -309,23 +314,26 @@ void World::stageMotion() {
     for (std::size_t i = 0, n = entities_.size(); i < n; ++i) {
         Entity& e = *entities_[i];
         if (!takesPart(e)) continue;
-        if (e.friction != 0 && e.speed != 0) {
-            if (e.speed > 0)
-                e.speed = std::max(0.0, e.speed - e.friction);
-            else
-                e.speed = std::min(0.0, e.speed + e.friction);
-        }
-        if (e.gravity != 0) {
-            double hs = e.speed * dcos(e.direction_);
-            double vs = -e.speed * dsin(e.direction_) + e.gravity;
-            e.speed = maths::hypot(hs, vs);
-            if (e.speed != 0) e.direction_ = wrapDegrees(maths::atan2Deg(-vs, hs));
-        }
-        if (e.stride_ > 0 && std::fabs(e.speed) > e.stride_) {
-            moveInStrides(e);
-        } else if (e.speed != 0) {
-            e.x += e.speed * dcos(e.direction_);
-            e.y -= e.speed * dsin(e.direction_);
+        // Friction, gravity and the move all need one of the two.
+        if (e.speed != 0 || e.gravity != 0) {
+            if (e.friction != 0 && e.speed != 0) {
+                if (e.speed > 0)
+                    e.speed = std::max(0.0, e.speed - e.friction);
+                else
+                    e.speed = std::min(0.0, e.speed + e.friction);
+            }
+            if (e.gravity != 0) {
+                double hs = e.speed * dcos(e.direction_);
+                double vs = -e.speed * dsin(e.direction_) + e.gravity;
+                e.speed = maths::hypot(hs, vs);
+                if (e.speed != 0) e.direction_ = wrapDegrees(maths::atan2Deg(-vs, hs));
+            }
+            if (e.stride_ > 0 && std::fabs(e.speed) > e.stride_) {
+                moveInStrides(e);
+            } else if (e.speed != 0) {
+                e.x += e.speed * dcos(e.direction_);
+                e.y -= e.speed * dsin(e.direction_);
+            }
         }
         e.frame += e.frameSpeed;
     }
@@ -356,6 +364,12 @@ void World::moveInStrides(Entity& e) {
     }
 }
 
+// Kinds never change: a slot of another kind and family stays out while the
+// list stands.
+bool World::mayBe(const Entity& o, KindId target) {
+    return o.kind() == target || o.deepFamily_ || (o.parent_ != kNoKind && o.parent_ == target);
+}
+
 const std::vector<std::uint32_t>& World::rebuildCandidates(std::vector<Candidates>& store,
                                                            KindId target, std::size_t n) const {
     const auto t = static_cast<std::size_t>(target);
@@ -365,47 +379,53 @@ const std::vector<std::uint32_t>& World::rebuildCandidates(std::vector<Candidate
         c.gen = listGen_;
         c.n = n;
         c.slots.clear();
-        // Kinds never change: a slot of another kind and family stays out
-        // while the list stands.
-        for (std::size_t j = 0; j < n; ++j) {
-            const Entity& o = *entities_[j];
-            if (o.kind_ == target || o.deepFamily_ || (o.parent_ != kNoKind && o.parent_ == target))
-                c.slots.push_back(static_cast<std::uint32_t>(j));
-        }
+        for (std::size_t j = 0; j < n; ++j)
+            if (mayBe(*entities_[j], target)) c.slots.push_back(static_cast<std::uint32_t>(j));
     }
     return c.slots;
+}
+
+const World::TouchPlan& World::replanTouching(KindId kind, std::size_t n) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (k >= touchPlans_.size()) touchPlans_.resize(k + 1);
+    TouchPlan& p = touchPlans_[k];
+    p.gen = listGen_;
+    p.n = n;
+    p.looks.clear();
+    for (KindId target : kinds_.info(kind).touches)
+        for (std::size_t j = 0; j < n; ++j)
+            if (mayBe(*entities_[j], target)) p.looks.push_back({static_cast<std::uint32_t>(j), target});
+    return p;
 }
 
 void World::stageTouching() {
     const std::size_t n = entities_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
-        if (takesPart(e)) touchingOf(e, n);
+        // Most kinds listen for nothing.
+        if (e.listens_ && takesPart(e)) touchingOf(e, n);
     }
     sweep();
 }
 
 // e's touching handlers for what it overlaps among the first n entities.
 void World::touchingOf(Entity& e, std::size_t n) {
-    const std::vector<KindId>& targets = kinds_.info(e.kind()).touches;
-    if (targets.empty()) return;
+    const TouchPlan& plan = touchPlanFor(e.kind(), n);
     // e's placed shape, taken again only after one of its handlers ran.
     Placed pe;
     bool fresh = false;
-    for (KindId target : targets) {
-        const std::vector<std::uint32_t>& slots = candidatesFor(touchCandidates_, target, n);
-        for (std::size_t s = 0; s < slots.size() && takesPart(e); ++s) {
-            Entity& o = *entities_[slots[s]];
-            if (&o == &e || !takesPart(o) || !o.is(target)) continue;
-            if (!fresh) {
-                pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
-                fresh = true;
-            }
-            if (!pe.mask) continue;
-            if (meet(pe, placed(o, o.x, o.y))) {
-                e.touching(o);
-                fresh = false;
-            }
+    for (const auto& [slot, target] : plan.looks) {
+        if (!takesPart(e)) return;
+        Entity& o = *entities_[slot];
+        if (&o == &e || !takesPart(o) || !o.is(target)) continue;
+        if (!fresh) {
+            pe = near(e.x, e.y) ? placed(e, e.x, e.y) : Placed{};
+            fresh = true;
+        }
+        if (!pe.mask) continue;
+        if (meet(pe, placed(o, o.x, o.y))) {
+            e.touching(o);
+            fresh = false;
         }
     }
 }
@@ -505,17 +525,6 @@ World::Placed World::placeAgain(const Entity& e, double x, double y) const {
     return p;
 }
 
-bool World::meetRemembered(const Placed& a, const Placed& b) const {
-    const Pixel dx = b.left - a.left, dy = b.top - a.top;
-    const auto h = (reinterpret_cast<std::uintptr_t>(a.mask) >> 4) * 31 +
-                   (reinterpret_cast<std::uintptr_t>(b.mask) >> 4) * 131 +
-                   static_cast<std::uintptr_t>(dx) * 7919 + static_cast<std::uintptr_t>(dy) * 104729;
-    MeetMemo& m = meetMemo_[(h ^ (h >> 8)) % meetMemo_.size()];
-    if (m.a == a.mask && m.b == b.mask && m.dx == dx && m.dy == dy) return m.result;
-    m = {a.mask, b.mask, dx, dy, meetPixels(a, b)};
-    return m.result;
-}
-
 bool World::meetPixels(const Placed& a, const Placed& b) {
     const Mask &ma = *a.mask, &mb = *b.mask;
     const Pixel al = a.left, at = a.top, bl = b.left, bt = b.top;
@@ -554,10 +563,37 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
 bool World::overlaps(const Entity& a, const Entity& b) const { return overlapsAt(a, a.x, a.y, b); }
 
 Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) const {
-    if (kind < 0) return nullptr;
+    if (kind < 0 || !near(x, y)) return nullptr;
+    // e's shape stands at (x, y) for every candidate: placed once.
+    const Placed pe = placed(e, x, y);
+    if (!pe.mask) return nullptr;
     for (std::uint32_t j : candidatesFor(kind)) {
         Entity* o = entities_[j].get();
-        if (o != &e && takesPart(*o) && o->is(kind) && overlapsAt(e, x, y, *o)) return o;
+        if (o != &e && takesPart(*o) && o->is(kind) && meet(pe, placed(*o, o->x, o->y))) return o;
+    }
+    return nullptr;
+}
+
+Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
+    if (kind < 0 || !near(x1, y1) || !near(x2, y2)) return nullptr;
+    // A segment of no length is one point (a runner standing still asks so).
+    if (x1 == x2 && y1 == y2) return firstAt(kind, pixel(x1), pixel(y1));
+    return firstAlong(kind, x1, y1, x2, y2);
+}
+
+// Every sample of a point reads the same pixel, and a mask's set bits all lie
+// inside its box.
+Entity* World::firstAt(KindId kind, long long px, long long py) const {
+    for (std::uint32_t j : candidatesFor(kind)) {
+        Entity* o = entities_[j].get();
+        if (!takesPart(*o) || !o->is(kind)) continue;
+        const Placed p = placed(*o, o->x, o->y);
+        if (!p.mask) continue;
+        const Mask& m = *p.mask;
+        const Pixel mx = px - p.left, my = py - p.top;
+        if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
+            m.bits[static_cast<std::size_t>(my * m.w + mx)])
+            return o;
     }
     return nullptr;
 }
@@ -565,41 +601,21 @@ Entity* World::wouldTouch(const Entity& e, double x, double y, KindId kind) cons
 // Only the part of the segment over each box is sampled, half a pixel apart or
 // closer, so a long segment costs no more than one across the box. A segment
 // with an end far out touches nothing, as a point there would.
-Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, double y2) const {
-    if (!near(x1, y1) || !near(x2, y2)) return nullptr;
+Entity* World::firstAlong(KindId kind, double x1, double y1, double x2, double y2) const {
     const double dx = x2 - x1, dy = y2 - y1;
     double length = -1;  // taken when a box is first crossed
-    if (kind < 0) return nullptr;
-    // A segment of no length is one point: every sample of it reads the same
-    // pixel, and a mask's set bits all lie inside its box.
-    if (dx == 0 && dy == 0) {
-        const Pixel px = pixel(x1), py = pixel(y1);
-        for (std::uint32_t j : candidatesFor(kind)) {
-            Entity* o = entities_[j].get();
-            if (!takesPart(*o) || !o->is(kind)) continue;
-            Shape sh = shapeOf(*o);
-            if (!sh.mask) continue;
-            const Mask& m = *sh.mask;
-            const Pixel mx = px - (pixel(o->x) - sh.sprite->originX);
-            const Pixel my = py - (pixel(o->y) - sh.sprite->originY);
-            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h &&
-                m.bits[static_cast<std::size_t>(my * m.w + mx)])
-                return o;
-        }
-        return nullptr;
-    }
     for (std::uint32_t j : candidatesFor(kind)) {
         Entity* o = entities_[j].get();
         if (!takesPart(*o) || !o->is(kind)) continue;
-        Shape sh = shapeOf(*o);
-        if (!sh.mask || sh.mask->box.empty()) continue;
-        const Mask& m = *sh.mask;
-        const Pixel ol = pixel(o->x) - sh.sprite->originX, ot = pixel(o->y) - sh.sprite->originY;
+        const Placed p = placed(*o, o->x, o->y);
+        if (!p.mask) continue;
+        const Mask& m = *p.mask;
+        const Pixel ol = p.left, ot = p.top;
         double t0 = 0, t1 = 1;
         if (!clip(x1, dx, static_cast<double>(ol + m.box.left), static_cast<double>(ol + m.box.right) + 1, t0, t1) ||
             !clip(y1, dy, static_cast<double>(ot + m.box.top), static_cast<double>(ot + m.box.bottom) + 1, t0, t1))
             continue;
-        if (length < 0) length = dx == 0 && dy == 0 ? 0 : maths::hypot(dx, dy);
+        if (length < 0) length = maths::hypot(dx, dy);
         const double n = std::ceil((t1 - t0) * length * 2);
         const long long steps = n >= 1 ? static_cast<long long>(std::min(n, 1e6)) : 1;
         for (long long i = 0; i <= steps; ++i) {
@@ -616,12 +632,8 @@ Entity* World::firstOnSegment(KindId kind, double x1, double y1, double x2, doub
 }
 
 Entity* World::under(KindId kind, double x, double y) const {
-    if (kind < 0) return nullptr;
-    for (std::uint32_t j : candidatesFor(kind)) {
-        Entity* o = entities_[j].get();
-        if (takesPart(*o) && o->is(kind) && contains(*o, x, y)) return o;
-    }
-    return nullptr;
+    if (kind < 0 || !near(x, y)) return nullptr;
+    return firstAt(kind, pixel(x), pixel(y));
 }
 
 double World::boxDistance(const Entity& e, double x, double y) const {

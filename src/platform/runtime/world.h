@@ -168,6 +168,9 @@ public:
     void frame(FrameDraw draw = FrameDraw::Drawn);
     std::uint64_t frameCount() const { return frames_; }
     std::array<TouchPoint, kTouchPoints> touches{};
+    // Whether any touch point went down for this frame: the controls that
+    // read the touches in their update ask first, as most frames have none.
+    bool anyPressed() const { return anyPressed_; }
 
     // Entities.
     Entity& create(KindId kind, double x, double y);
@@ -229,6 +232,10 @@ private:
     Shape shapeOf(const Entity& e) const;
     bool shapeAt(const Entity& e, double ex, double ey, long long px, long long py) const;
     bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
+    // The first entity of `kind` whose shape holds the canvas pixel; the
+    // first whose shape the segment (of some length) crosses.
+    Entity* firstAt(KindId kind, long long px, long long py) const;
+    Entity* firstAlong(KindId kind, double x1, double y1, double x2, double y2) const;
     // A shape's mask with its top-left corner on the canvas; no mask when the
     // shape is missing or empty.
     struct Placed {
@@ -253,7 +260,18 @@ private:
             return false;
         return meetRemembered(a, b);
     }
-    bool meetRemembered(const Placed& a, const Placed& b) const;
+    // Kept in the header: the touching stage asks it for every pair whose
+    // boxes meet, and it mostly answers from the memo.
+    bool meetRemembered(const Placed& a, const Placed& b) const {
+        const long long dx = b.left - a.left, dy = b.top - a.top;
+        const auto h = (reinterpret_cast<std::uintptr_t>(a.mask) >> 4) * 31 +
+                       (reinterpret_cast<std::uintptr_t>(b.mask) >> 4) * 131 +
+                       static_cast<std::uintptr_t>(dx) * 7919 + static_cast<std::uintptr_t>(dy) * 104729;
+        MeetMemo& m = meetMemo_[(h ^ (h >> 8)) % meetMemo_.size()];
+        if (m.a == a.mask && m.b == b.mask && m.dx == dx && m.dy == dy) return m.result;
+        m = {a.mask, b.mask, dx, dy, meetPixels(a, b)};
+        return m.result;
+    }
     static bool meetPixels(const Placed& a, const Placed& b);
 
     Host& host_;
@@ -270,6 +288,7 @@ private:
     std::uint64_t nextId_ = 1;
     bool sweepDue_ = false;
     std::uint64_t frames_ = 0;
+    bool anyPressed_ = false;
     std::vector<Entity*> drawOrder_;
     // What the draw order was sorted from: the list, and each slot's layer
     // and whether it was drawn. While all stand, the order stands.
@@ -285,15 +304,31 @@ private:
         std::size_t n = 0;
         std::vector<std::uint32_t> slots;
     };
-    // The queries' lists, and the touching stage's own: its handlers may
-    // query, and must not rebuild a list the stage is walking.
-    mutable std::vector<Candidates> candidates_, touchCandidates_;
+    mutable std::vector<Candidates> candidates_;
+    // Per listening kind, every look its touching handlers take, target by
+    // target in the kind's order and slot by slot, for the first n slots of
+    // the list as it stood at listGen_. Kept apart from the queries' lists:
+    // the handlers may query, and must not rebuild what the stage walks.
+    struct TouchPlan {
+        std::uint64_t gen = ~0ull;
+        std::size_t n = 0;
+        std::vector<std::pair<std::uint32_t, KindId>> looks;  // slot, target
+    };
+    std::vector<TouchPlan> touchPlans_;
+    const TouchPlan& touchPlanFor(KindId kind, std::size_t n) {
+        const auto k = static_cast<std::size_t>(kind);
+        if (k < touchPlans_.size() && touchPlans_[k].gen == listGen_ && touchPlans_[k].n == n)
+            return touchPlans_[k];
+        return replanTouching(kind, n);
+    }
+    const TouchPlan& replanTouching(KindId kind, std::size_t n);
     const std::vector<std::uint32_t>& candidatesFor(std::vector<Candidates>& store, KindId target,
                                                     std::size_t n) const {
         const auto t = static_cast<std::size_t>(target);
         if (t < store.size() && store[t].gen == listGen_ && store[t].n == n) return store[t].slots;
         return rebuildCandidates(store, target, n);
     }
+    static bool mayBe(const Entity& o, KindId target);
     const std::vector<std::uint32_t>& rebuildCandidates(std::vector<Candidates>& store,
                                                         KindId target, std::size_t n) const;
     const std::vector<std::uint32_t>& candidatesFor(KindId target) const {
