@@ -82,6 +82,11 @@ private:
 // unplugged frees its player for the next one plugged in.
 class Gamepads {
 public:
+    // Left to itself SDL looks for new pads at every event pump, two system
+    // calls a frame on a machine with none. The loop asks each frame while a
+    // pad is open, and a few times a second otherwise, to see one plugged in.
+    static constexpr std::uint64_t kLookEveryFrames = 15;
+
     ~Gamepads() {
         for (SDL_GameController*& c : pads_)
             if (c) SDL_GameControllerClose(c);
@@ -92,6 +97,10 @@ public:
                 c = SDL_GameControllerOpen(deviceIndex);
                 return;
             }
+    }
+    // Before the frame's events are read; once the pads are started.
+    void update(std::uint64_t frame) const {
+        if (pads_[0] || pads_[1] || frame % kLookEveryFrames == 0) SDL_GameControllerUpdate();
     }
     void removed(SDL_JoystickID id, KeyControls& keys) {
         for (int p = 0; p < 2; ++p)
@@ -447,6 +456,7 @@ struct WindowLoop::Parts {
     std::unique_ptr<Inputs> inputs;
     DrawList overlayList;
     bool firstFrame = true;
+    bool padsStarted = false;
     std::uint64_t frames = 0;
 };
 
@@ -516,6 +526,7 @@ GameInterface& WindowLoop::game() { return *p_->game; }
 WindowLoop::Tick WindowLoop::tick() {
     Parts& p = *p_;
     WindowHost& host = *p.host;
+    if (p.padsStarted) p.pads.update(p.frames);
     if (!handlePendingEvents(*p.inputs)) return Tick::Quit;
     // Nothing runs and nothing is drawn until the window is back; that time
     // is no game time.
@@ -547,7 +558,7 @@ WindowLoop::Tick WindowLoop::tick() {
     }
     if (std::exchange(p.firstFrame, false)) {
         // What the first frame does not need waits until it is up.
-        p.sdl.startGamepads();
+        p.padsStarted = p.sdl.startGamepads();
     }
     if (!p.options.embedding || p.options.embedding->audioAllowed()) host.audio().open();
     host.audio().loadWhenReady();
