@@ -14,6 +14,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/frame_scale.h"
 #include "platform/gfx/rasterizer.h"
+#include "platform/portable/background_jobs.h"
 #include "platform/portable/utf8_path.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
@@ -472,12 +473,17 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& options,
         }
     }
     WindowSession& sdl = p->sdl;
+    // The fonts need no display: they load on a worker while the window
+    // opens (in turn where there are no threads).
+    std::unique_ptr<FontCache> fonts;
+    BackgroundJobs fontLoad({[&] { fonts = loadFonts(options.fontPath); }});
     if (!sdl.startVideo() ||
         !sdl.openWindow(options.display ? *options.display : defaultWindowSize(),
                         options.renderer == RendererChoice::Gpu, options.highDensity,
                         options.embedding != nullptr))
         return nullptr;
-    p->fonts = loadFonts(options.fontPath);
+    fontLoad.wait(0);
+    p->fonts = std::move(fonts);
     if (!p->fonts) return nullptr;
 
     DesktopServiceSettings services = options.services;
