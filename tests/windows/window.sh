@@ -8,12 +8,12 @@
 # Usage: window.sh WINDOWS_KAVINDOR_EXE LINUX_KAVINDOR WORK_DIR
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../smoke/x_session.sh"
+x_name="${0##*/}"
 (( $# == 3 )) || fail "usage: window.sh WINDOWS_KAVINDOR_EXE LINUX_KAVINDOR WORK_DIR"
 [[ -n $2 ]] || { echo "${0##*/}: no Linux build to replay with: skipped"; exit 77; }
 windows="$(realpath "$1")" linux="$(realpath "$2")" work="$3"
-for tool in Xvfb xdpyinfo xwininfo xwd convert xprop xdotool openbox; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (./setup test installs it)"
-done
+x_need xwininfo xwd convert xdotool
 wine_env
 # Wine's desktop, which every window lives on, belongs to the prefix's
 # session and keeps the display of the program that started it: after the
@@ -21,44 +21,12 @@ wine_env
 timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true
 rm -rf "$work"
 mkdir -p "$work/data" "$work/nagrania ż"
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-    for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n $pid ]] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    return 0
-}
-trap cleanup EXIT
-
-display=""
-for n in $(seq 191 240); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1024x1600x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        xdpyinfo -display ":$n" > /dev/null 2>&1 && { display=":$n"; break; }
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n $display ]] && break
-    kill -TERM "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[[ -n $display ]] || fail "could not start Xvfb on any display :191-:240"
-export DISPLAY="$display"
-openbox > "$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+x_session "$x_name" 241 290
 
 record="$work/nagrania ż/sesja ü.txt"
 "$WINE" "$windows" --display 400x640 --data-dir "$(winpath "$work/data")" --record "$(winpath "$record")" \
-    > "$work/game.log" 2>&1 &
+    > "$tmp/game.log" 2>&1 &
 game_pid=$!
-show_log() { tail -n 15 "$work/game.log" >&2; }
 
 wid=""
 for _ in $(seq 1 600); do  # wine's first window may take a while on a slow machine
