@@ -6,7 +6,7 @@
 //   - bytes the server sent for a first visit (precompressed files, the
 //     service worker's revalidations included);
 //   - main-thread time of each animation frame in a 1500 m 2P (median, 95th
-//     percentile), and frames per second with the CPU throttled 4x;
+//     percentile), and frames per second with the CPU throttled 4x and 6x;
 //   - wasm memory and JS heap.
 //   node bench/web_bench.mjs [SITE_DIR]   (needs `npm ci` in tests/web)
 import fs from 'node:fs';
@@ -130,9 +130,12 @@ for (let run = 0; run < 3; ++run) {
   for (let i = 0; i < 120; ++i) await steer();
   results.race = await measure(4);
   const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  for (let i = 0; i < 30; ++i) await steer();
-  results.throttled = await measure(4);
+  results.throttled = {};
+  for (const rate of [4, 6]) {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    for (let i = 0; i < 30; ++i) await steer();
+    results.throttled[rate] = await measure(4);
+  }
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   results.running = (await state(page)).state.eventstate;
   const heap = await cdp.send('Runtime.getHeapUsage');
@@ -149,9 +152,10 @@ const ms = (v) => `${v.toFixed(0)} ms`;
 console.log(`first game frame, cold (new profile):  ${results.cold.map(ms).join(', ')}  median ${ms(median(results.cold))}`);
 console.log(`first game frame, warm (service worker): ${results.warm.map(ms).join(', ')}  median ${ms(median(results.warm))}`);
 console.log(`bytes sent for a first visit: ${results.bytes.join(', ')}  (${(median(results.bytes) / 1e6).toFixed(2)} MB)`);
-const r = results.race, t = results.throttled;
+const r = results.race;
 console.log(`(the race's phase at the end: ${results.running}; 6 is over)`);
 console.log(`1500 m 2P: ${r.frames} frames at ${r.fps.toFixed(1)} fps; main thread per frame median ${r.median.toFixed(2)} ms, p95 ${r.p95.toFixed(2)} ms`);
-console.log(`  CPU throttled 4x: ${t.frames} frames at ${t.fps.toFixed(1)} fps; median ${t.median.toFixed(2)} ms, p95 ${t.p95.toFixed(2)} ms`);
+for (const [rate, t] of Object.entries(results.throttled))
+  console.log(`  CPU throttled ${rate}x: ${t.frames} frames at ${t.fps.toFixed(1)} fps; median ${t.median.toFixed(2)} ms, p95 ${t.p95.toFixed(2)} ms`);
 const m = results.memory;
 console.log(`memory: wasm ${(m.wasm / 1048576).toFixed(1)} MiB + JS heap ${(m.jsHeapUsed / 1048576).toFixed(1)} MiB used (${(m.jsHeapTotal / 1048576).toFixed(1)} MiB allocated) = ${((m.wasm + m.jsHeapTotal) / 1048576).toFixed(1)} MiB`);

@@ -270,6 +270,91 @@ TEST_F(RasterizerTest, KeptLayersGiveTheBytesOfAFreshDraw) {
     }
 }
 
+// A frame drawn again only where it changed, over the kept layer, has the
+// bytes of the same frame drawn afresh, and outside the rectangles it names
+// the bytes of the frame before: as things move, turn, blend over each other
+// and over what stays, as text and the list drawn over it change, come and go.
+TEST_F(RasterizerTest, FramesDrawnWhereTheyChangedGiveTheBytesOfAFreshDraw) {
+    constexpr int W = 320, H = 240;
+    frame(W, H);
+    Image field(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) field.plot(x, y, Color{Uint8(x), Uint8(y), Uint8(x ^ y)});
+    Image pad(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if ((x / 4 + y / 4) % 2) pad.plot(x, y, colors::white, (x % 3) ? 0.5 : 1.0);
+    SpriteId fieldId = sprites.add("spr_field", {field}, 0, 0);
+    SpriteId padId = sprites.add("spr_pad", {pad}, 20, 20);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    std::vector<Uint8> before(static_cast<std::size_t>(W * H * 4));
+    int partial = 0;
+    {
+        Rasterizer r(renderer, sprites, fonts());
+        r.setSurfaceFormat(target->format->format);
+        r.trackDamage(true);
+        for (int f = 0; f < 24; ++f) {
+            DrawList base, over;
+            base.surfaceW = over.surfaceW = W;
+            base.surfaceH = over.surfaceH = H;
+            base.cameras[0] = over.cameras[0] = {true, {0, 0, double(W), double(H)}, {0, 0, double(W), double(H)}};
+            Canvas c(base);
+            c.sprite(fieldId, 0, 0, 0);
+            c.rect(10, 10, 60, 30, colors::blue);
+            c.text(160, 12, "Speed", Font::J12, colors::white);
+            // A runner crossing the pads, a turning pad, what stays between them.
+            c.circle(20 + 11 * f, 120, 6, colors::red, true, 0.7);
+            c.sprite(padId, 0, 80, 120);
+            c.sprite(padId, 0, 200, 120, 1, 1, f * 17.0, colors::cyan, 0.8);
+            c.sprite(padId, 0, 260, 60);
+            c.line(5, 200 - f, 315, 180 + f % 5, 3, colors::green, 0.5);
+            c.triangle(30, 220, 60, 235, 45, 200 - (f % 4) * 3, colors::yellow, f % 2 == 0, 0.6);
+            c.text(300, 230, "1:0" + std::to_string(f % 10) + ".00" + std::to_string(f % 7),
+                   Font::J12, colors::magenta, HAlign::Right, VAlign::Bottom);
+            c.gauge(10, 160, 110, 170, f * 4.0, FillFrom::Left, colors::red, colors::green);
+            if (f % 6 == 5) c.text(160, 90, "Go", Font::J12, colors::white, HAlign::Center, VAlign::Middle, 180);
+            Canvas o(over);
+            if (f >= 8 && f < 14) o.rect(100 + f, 40, 220, 80, colors::black, true, 0.5);
+            const DrawList* shown = f >= 8 && f < 14 ? &over : nullptr;
+            std::memcpy(before.data(), target->pixels, before.size());
+            ASSERT_TRUE(r.renderFrame(base, shown)) << "frame " << f;
+            SDL_RenderFlush(renderer);
+
+            SDL_Surface* afresh = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Renderer* plain = SDL_CreateSoftwareRenderer(afresh);
+            {
+                Rasterizer once(plain, sprites, fonts());
+                once.renderFrame(base, shown);
+                SDL_RenderFlush(plain);
+            }
+            const auto* got = static_cast<const Uint8*>(target->pixels);
+            const bool same = std::memcmp(got, afresh->pixels, before.size()) == 0;
+            SDL_DestroyRenderer(plain);
+            SDL_FreeSurface(afresh);
+            ASSERT_TRUE(same) << "frame " << f;
+            if (r.damageWhole()) continue;
+            ++partial;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    SDL_Point p{x, y};
+                    bool named = false;
+                    for (const SDL_Rect& d : r.damage()) named = named || SDL_PointInRect(&p, &d);
+                    const std::size_t i = static_cast<std::size_t>((y * W + x) * 4);
+                    if (!named) {
+                        ASSERT_EQ(std::memcmp(got + i, before.data() + i, 4), 0)
+                            << "frame " << f << " changed " << x << "," << y << " unnamed";
+                    }
+                }
+        }
+    }
+    // All but the first two (no layer yet, then the layer made) were partial.
+    EXPECT_EQ(partial, 22);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 TEST_F(RasterizerTest, TextBoxSitsOnItsAnchor) {
     frame(800, 600);
     int w = 0, h = 0;

@@ -57,6 +57,8 @@ Rasterizer::~Rasterizer() {
 }
 
 void Rasterizer::render(const DrawList& list, bool clearFirst) {
+    settled_.valid = false;
+    damageWhole_ = true;
     SDL_Texture* target = SDL_GetRenderTarget(r_);
     if (clearFirst) {
         skipped_ = kept_ == Kept::Base && target == keptTarget_ && keptBase_.sameAs(list);
@@ -81,18 +83,59 @@ bool Rasterizer::renderFrame(const DrawList& base, const DrawList* over) {
     bool same = target == keptTarget_ && keptBase_.sameAs(base) &&
                 (over ? kept_ == Kept::BaseOver && keptOver_.sameAs(*over) : kept_ == Kept::Base);
     skipped_ = false;
+    damage_.clear();
+    damageWhole_ = !same;
     if (same) return false;
+    over_ = over;
+    settling_ = false;
+    mask_ = nullptr;
     draw(base, true);
+    const bool masked = mask_ != nullptr;
     keptBase_.copyFrom(base);
     keptTarget_ = target;
     kept_ = Kept::Base;
     if (over) {
+        mask_ = masked ? &redrawOver_ : nullptr;
         draw(*over, false);
         keptOver_.copyFrom(*over);
         kept_ = Kept::BaseOver;
     }
+    mask_ = nullptr;
+    over_ = nullptr;
+    if (!settling_) settled_.valid = false;
     return true;
 }
+
+namespace {
+
+// Rectangles merged where they touch or lie close, so that few are left; a
+// rectangle merged holds all it stood for.
+void merge(std::vector<SDL_Rect>& rs) {
+    constexpr int kNear = 8;
+    constexpr std::size_t kMost = 24;
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t a = 0; a < rs.size(); ++a)
+            for (std::size_t b = a + 1; b < rs.size(); ++b) {
+                const SDL_Rect& p = rs[a];
+                const SDL_Rect& q = rs[b];
+                if (p.x > q.x + q.w + kNear || q.x > p.x + p.w + kNear || p.y > q.y + q.h + kNear ||
+                    q.y > p.y + p.h + kNear)
+                    continue;
+                SDL_UnionRect(&rs[a], &rs[b], &rs[a]);
+                rs[b] = rs.back();
+                rs.pop_back();
+                again = true;
+                --b;
+            }
+    }
+    if (rs.size() > kMost) {
+        for (std::size_t k = 1; k < rs.size(); ++k) SDL_UnionRect(&rs[0], &rs[k], &rs[0]);
+        rs.resize(1);
+    }
+}
+
+}  // namespace
 
 void Rasterizer::draw(const DrawList& list, bool clearFirst) {
     previous_ = kept_ == Kept::None ? nullptr : &keptBase_;
@@ -129,6 +172,7 @@ void Rasterizer::draw(const DrawList& list, bool clearFirst) {
                 }
             }
         }
+        if (mask_ && !(*mask_)[i]) continue;  // as the last frame left it
         clearNow();
         drawCall(c);
         drawn = true;
@@ -233,8 +277,9 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, 
     if (backdrop && (!SDL_IntersectRect(&region, &dst, &covered) || !SDL_RectEquals(&covered, &region)))
         backdrop = false;
     if (!backdrop && !cleared) return 0;
-    // Copied over the whole target, the layer leaves nothing of the clear.
-    const bool coversAll = !backdrop && SDL_RectEquals(&region, &whole);
+    // Copied over the whole target, the layer leaves nothing of the clear
+    // (a backdrop's layer is opaque over its region too).
+    const bool coversAll = SDL_RectEquals(&region, &whole);
     if (!coversAll) clearNow();
     std::size_t end = i;
     while (end < list.size() && static_cast<int>(list[end].camera) == cam) ++end;
@@ -283,6 +328,7 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, 
             SDL_SetTextureBlendMode(L.texture, SDL_BLENDMODE_NONE);
         }
         L.valid = false;
+        ++L.generation;
         if (SDL_SetRenderTarget(r_, L.texture) != 0) return 0;
         if (!backdrop) {
             // As the frame's own clear left the target.
@@ -313,8 +359,212 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, 
         L.format = format;
     }
     if (coversAll) clearPending_ = false;
+    if (trackDamage_ && coversAll && onlyCamera(list, cam)) {
+        // The frame is this layer and calls over it. Over the same layer as
+        // the last frame, only the calls that changed, and those that overlap
+        // them, are drawn again, onto the layer's pixels where they reach.
+        const bool onLast = settled_.valid && settled_.target == target && settled_.camera == cam &&
+                            settled_.generation == L.generation;
+        if (onLast && planRedraw(list, j, tw, th)) {
+            for (const SDL_Rect& part : damage_) SDL_RenderCopy(r_, L.texture, &part, &part);
+            damageWhole_ = false;
+            mask_ = &redrawBase_;
+        } else {
+            SDL_RenderCopy(r_, L.texture, &region, &region);
+        }
+        settled_.valid = true;
+        settled_.target = target;
+        settled_.camera = cam;
+        settled_.generation = L.generation;
+        settled_.tail = j;
+        settling_ = true;
+        return j - i;
+    }
     SDL_RenderCopy(r_, L.texture, &region, &region);
     return j - i;
+}
+
+bool Rasterizer::reach(const DrawCall& c, SDL_Rect& out) {
+    // Boxes as wide as mayShow's and a margin more for the renderer's rounding.
+    constexpr int kMargin = 3;
+    double l, t, r, b;
+    bool turned = false;
+    double ax = 0, ay = 0;
+    switch (c.op) {
+        case DrawOp::Text: {
+            int w = 0, h = 0;
+            fonts_.measure(c.font, c.text, w, h);
+            double sw = w * view_.kx, sh = h * view_.ky;
+            ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);
+            l = ax - (c.halign == HAlign::Center ? sw / 2 : c.halign == HAlign::Right ? sw : 0);
+            t = ay - (c.valign == VAlign::Middle ? sh / 2 : c.valign == VAlign::Bottom ? sh : 0);
+            r = l + sw, b = t + sh;
+            double a = fold(c.angle);
+            turned = !(near(a, 0) || near(a, 360));
+            break;
+        }
+        case DrawOp::Sprite: {
+            if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size() ||
+                sprites_.frameCount(c.sprite) == 0)
+                return false;
+            const Sprite& s = sprites_.get(c.sprite);
+            const Image& img = s.frames[static_cast<std::size_t>(sprites_.wrapFrame(c.sprite, c.frame))];
+            double x = c.v[0], y = c.v[1];
+            double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
+            double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
+            l = view_.x(std::min(x0, x1)), t = view_.y(std::min(y0, y1));
+            r = view_.x(std::max(x0, x1)), b = view_.y(std::max(y0, y1));
+            ax = view_.x(x), ay = view_.y(y);
+            double a = fold(c.angle);
+            turned = !(near(a, 0) || near(a, 360));
+            break;
+        }
+        default: {
+            int n = c.op == DrawOp::Circle ? 1 : c.op == DrawOp::Triangle ? 3 : 2;
+            double pad = c.op == DrawOp::Circle ? c.v[2] : c.width;
+            l = t = 1e300;
+            r = b = -1e300;
+            for (int k = 0; k < n; ++k) {
+                l = std::min(l, c.v[2 * k]), r = std::max(r, c.v[2 * k]);
+                t = std::min(t, c.v[2 * k + 1]), b = std::max(b, c.v[2 * k + 1]);
+            }
+            pad = std::fabs(pad);
+            l -= pad + 2, t -= pad + 2, r += pad + 3, b += pad + 3;
+            l = view_.x(l), t = view_.y(t), r = view_.x(r), b = view_.y(b);
+            break;
+        }
+    }
+    if (turned) {
+        double rr = 0;
+        for (double x : {l, r})
+            for (double y : {t, b}) rr = std::max(rr, maths::hypot(x - ax, y - ay));
+        l = ax - rr, r = ax + rr, t = ay - rr, b = ay + rr;
+    }
+    if (!(std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b))) {
+        out = clip_;
+        return clip_.w > 0 && clip_.h > 0;
+    }
+    // Far-off boxes are clamped before they become ints.
+    auto at = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+    SDL_Rect box{at(std::floor(l)) - kMargin, at(std::floor(t)) - kMargin, 0, 0};
+    box.w = at(std::ceil(r)) + kMargin - box.x;
+    box.h = at(std::ceil(b)) + kMargin - box.y;
+    return SDL_IntersectRect(&box, &clip_, &out) == SDL_TRUE;
+}
+
+bool Rasterizer::reachAt(const DrawList& list, std::size_t k, int tw, int th, SDL_Rect& out) {
+    const DrawCall& c = list[k];
+    int cam = static_cast<int>(c.camera);
+    if (cam < 0 || cam > 1) return false;
+    const CameraView& cv = list.cameras[cam];
+    if (!cv.visible || cv.source.width <= 0 || cv.source.height <= 0 || cv.port.width <= 0 ||
+        cv.port.height <= 0)
+        return false;
+    const View view = view_;
+    const SDL_Rect clip = clip_;
+    view_ = {cv.source.left, cv.source.top, cv.port.left, cv.port.top,
+             cv.port.width / cv.source.width, cv.port.height / cv.source.height};
+    const SDL_Rect whole{0, 0, tw, th};
+    SDL_Rect port = snapRect(cv.port.left, cv.port.top, cv.port.left + cv.port.width,
+                             cv.port.top + cv.port.height);
+    bool any = SDL_IntersectRect(&port, &whole, &clip_) == SDL_TRUE && reach(c, out);
+    view_ = view;
+    clip_ = clip;
+    return any;
+}
+
+bool Rasterizer::planRedraw(const DrawList& list, std::size_t from, int tw, int th) {
+    // The calls over the layer, this frame's and the last's side by side.
+    const DrawList& last = keptBase_;
+    const std::size_t lastFrom = settled_.tail;
+    const DrawList* lastOver = kept_ == Kept::BaseOver ? &keptOver_ : nullptr;
+    if (lastFrom > last.size()) return false;
+    items_.clear();
+    redrawBase_.assign(list.size(), 0);
+    redrawOver_.assign(over_ ? over_->size() : 0, 0);
+    // Calls of now[nowFrom..] against then[thenFrom..]: one for one where
+    // there are as many, else the same calls leading and trailing; the rest
+    // changed. `seen`: the lists' cameras are the same.
+    auto pairUp = [&](const DrawList* now, std::size_t nowFrom, std::vector<char>& marks,
+                      const DrawList* then, std::size_t thenFrom, bool seen) {
+        const std::size_t n = now ? now->size() - nowFrom : 0, m = then ? then->size() - thenFrom : 0;
+        std::size_t lead = 0, trail = 0;
+        if (n == m) {
+            lead = n;
+        } else if (seen) {
+            while (lead < std::min(n, m) && (*now)[nowFrom + lead] == (*then)[thenFrom + lead]) ++lead;
+            while (lead + trail < std::min(n, m) &&
+                   (*now)[nowFrom + n - 1 - trail] == (*then)[thenFrom + m - 1 - trail])
+                ++trail;
+        }
+        auto pair = [&](std::size_t k, std::size_t q) {
+            PlanItem it;
+            it.hasNow = reachAt(*now, nowFrom + k, tw, th, it.now);
+            it.hasThen = reachAt(*then, thenFrom + q, tw, th, it.then);
+            it.redraw = !seen || !((*now)[nowFrom + k] == (*then)[thenFrom + q]);
+            it.mark = &marks[nowFrom + k];
+            items_.push_back(it);
+        };
+        for (std::size_t k = 0; k < lead; ++k) pair(k, k);
+        for (std::size_t k = 0; k < trail; ++k) pair(n - 1 - k, m - 1 - k);
+        for (std::size_t k = lead; k + trail < n; ++k) {
+            PlanItem it;
+            it.hasNow = reachAt(*now, nowFrom + k, tw, th, it.now);
+            it.redraw = true;
+            it.mark = &marks[nowFrom + k];
+            items_.push_back(it);
+        }
+        for (std::size_t q = lead; q + trail < m; ++q) {
+            PlanItem it;
+            it.hasThen = reachAt(*then, thenFrom + q, tw, th, it.then);
+            it.redraw = true;
+            items_.push_back(it);
+        }
+    };
+    pairUp(&list, from, redrawBase_, &last, lastFrom, true);
+    const bool overSeen = over_ && lastOver && over_->cameras[0] == lastOver->cameras[0] &&
+                          over_->cameras[1] == lastOver->cameras[1];
+    pairUp(over_, 0, redrawOver_, lastOver, 0, overSeen);
+    // What changed, old and new; then whatever overlaps it, until nothing more does.
+    damage_.clear();
+    for (const PlanItem& it : items_)
+        if (it.redraw) {
+            if (it.hasNow) damage_.push_back(it.now);
+            if (it.hasThen) damage_.push_back(it.then);
+        }
+    for (;;) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (PlanItem& it : items_) {
+                if (it.redraw || !it.hasNow) continue;
+                for (const SDL_Rect& d : damage_)
+                    if (SDL_HasIntersection(&it.now, &d)) {
+                        it.redraw = grew = true;
+                        damage_.push_back(it.now);
+                        break;
+                    }
+            }
+        }
+        const std::size_t before = damage_.size();
+        merge(damage_);
+        if (damage_.size() == before) break;
+    }
+    for (const PlanItem& it : items_)
+        if (it.mark) *it.mark = it.redraw ? 1 : 0;
+    return true;
+}
+
+// Does nothing of the list draw but in camera cam?
+bool Rasterizer::onlyCamera(const DrawList& list, int cam) const {
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        int c = static_cast<int>(list[k].camera);
+        if (c == cam || c < 0 || c > 1) continue;
+        const CameraView& cv = list.cameras[c];
+        if (cv.visible && cv.source.width > 0 && cv.source.height > 0 && cv.port.width > 0 &&
+            cv.port.height > 0)
+            return false;
+    }
+    return true;
 }
 
 void Rasterizer::fillSpan(double l, double t, double r, double b) {

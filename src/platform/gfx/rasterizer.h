@@ -32,8 +32,21 @@ public:
     // The pixel format of the renderer's own surface, for drawing with no
     // target texture; without it, still layers are kept only on target textures.
     void setSurfaceFormat(Uint32 format) { surfaceFormat_ = format; }
+    // For a host that shows only what changed: renderFrame then says which
+    // rectangles of the target it may have changed, and over a kept layer it
+    // restores only what the last frame drew over the layer. The target must
+    // keep its pixels from frame to frame (forget() when it cannot).
+    void trackDamage(bool on) {
+        trackDamage_ = on;
+        settled_.valid = false;
+    }
+    // What the last renderFrame may have changed (rectangles that may
+    // overlap); everything when damageWhole().
+    const std::vector<SDL_Rect>& damage() const { return damage_; }
+    bool damageWhole() const { return damageWhole_; }
     // The target's pixels can no longer be trusted (lost, resized, drawn on).
     void forget() {
+        settled_.valid = false;
         kept_ = Kept::None;
         for (Scaled& s : scaled_) s.source = nullptr;
         for (Layer& l : layers_) l.valid = false;
@@ -50,6 +63,16 @@ private:
     void drawCall(const DrawCall& c);
     void clearNow();  // the frame's clear, if still owed
     bool mayShow(const DrawCall& c);
+    // A surface rectangle holding every pixel the call may touch, within the
+    // clip; false when there is none.
+    bool reach(const DrawCall& c, SDL_Rect& out);
+    // The reach of list[k] in its own camera on a tw x th target.
+    bool reachAt(const DrawList& list, std::size_t k, int tw, int th, SDL_Rect& out);
+    // Over the layer the last frame had, which calls from list[from] on (and
+    // of the list drawn over) are drawn again, and where (into damage_);
+    // false when the frames cannot be matched call for call.
+    bool planRedraw(const DrawList& list, std::size_t from, int tw, int th);
+    bool onlyCamera(const DrawList& list, int cam) const;
     // Calls from list[i] on that come from the kept still layer (or make it
     // now); 0 when the camera's calls are drawn one by one.
     std::size_t fromLayer(const DrawList& list, std::size_t i, int cam, bool cleared);
@@ -129,9 +152,35 @@ private:
         std::vector<DrawCall> calls;  // the first n; records kept for their strings' storage
         std::size_t n = 0;
         SDL_Texture* texture = nullptr;
+        unsigned generation = 0;  // counts the times it was drawn afresh
     };
     Layer layers_[2];  // one a camera
     Uint32 surfaceFormat_ = 0;
+    // The last frame when it was one layer over the whole target and calls
+    // over it: everything outside `reach` holds the layer's own pixels.
+    struct Settled {
+        bool valid = false;
+        SDL_Texture* target = nullptr;
+        int camera = 0;
+        unsigned generation = 0;
+        std::size_t tail = 0;  // the first call drawn over the layer
+    };
+    bool trackDamage_ = false;
+    Settled settled_;
+    bool settling_ = false;  // this frame is being settled
+    const DrawList* over_ = nullptr;  // drawn after the frame being drawn
+    std::vector<SDL_Rect> damage_;
+    bool damageWhole_ = true;
+    // Which calls are drawn again (by index), of the frame and of what is
+    // drawn over it; mask_: the one for the list being drawn, null: all.
+    std::vector<char> redrawBase_, redrawOver_;
+    const std::vector<char>* mask_ = nullptr;
+    struct PlanItem {
+        SDL_Rect now{}, then{};  // the call's reach this frame and the last
+        bool hasNow = false, hasThen = false, redraw = false;
+        char* mark = nullptr;  // its place in a mask
+    };
+    std::vector<PlanItem> items_;
     bool clearPending_ = false;
     const DrawList* previous_ = nullptr;  // the last frame's list, when known
     SDL_Rect clip_{};

@@ -428,8 +428,10 @@ void presentEmbedded(WindowSession& sdl, Rasterizer& rasterizer, WindowEmbedding
     const bool changed = rasterizer.renderFrame(world.drawList(), overlays);
     if (!changed && !in.windowStale) return;
     SDL_RenderFlush(sdl.renderer);
+    // After any of the window's events the page may have lost the canvas.
+    const bool whole = in.windowStale || rasterizer.damageWhole();
     in.windowStale = in.framebufferLost = false;
-    embedding.present(*sdl.canvas, fit);
+    embedding.present(*sdl.canvas, fit, whole ? nullptr : &rasterizer.damage());
 }
 
 }  // namespace
@@ -506,6 +508,13 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& options,
     World& world = p->game->world();
     if (!sdl.makeSurface(world.surfaceW(), world.surfaceH())) return nullptr;
     p->rasterizer = std::make_unique<Rasterizer>(sdl.renderer, world.sprites(), *p->fonts);
+    // A host that shows the frame itself (the page) takes only what changed:
+    // the canvas keeps its still layers, as the automation's screenshots do,
+    // and each frame is drawn again only where it changed.
+    if (options.embedding && sdl.canvas) {
+        p->rasterizer->setSurfaceFormat(sdl.canvas->format->format);
+        p->rasterizer->trackDamage(true);
+    }
 
     const DisplaySize pixels = sdl.pixelSize();
     p->fit = std::make_unique<SurfaceFit>(world.fit, pixels.w, pixels.h);

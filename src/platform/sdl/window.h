@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/game_interface.h"
 #include "platform/sdl/desktop_services.h"
 
+struct SDL_Rect;
 struct SDL_Surface;
 
 namespace kav {
@@ -28,8 +30,10 @@ class WindowEmbedding {
 public:
     virtual ~WindowEmbedding() = default;
     // Shows a frame: `frame` is the canvas (RGBA32), `fit` where it goes in
-    // the window's pixels, black bars around it.
-    virtual void present(const SDL_Surface& frame, const SurfaceFit& fit) = 0;
+    // the window's pixels, black bars around it. `changed`: the canvas's
+    // rectangles that may differ from the frame presented last; null: all.
+    virtual void present(const SDL_Surface& frame, const SurfaceFit& fit,
+                         const std::vector<SDL_Rect>* changed) = 0;
     // Whether the audio device may be opened yet (a page: not before a gesture).
     virtual bool audioAllowed() = 0;
     // F11 and the like: full screen on and off.

@@ -14,6 +14,9 @@
 
 // The page's side of each call is in page.js, on Module.kavPage.
 EM_JS(void, kavPagePut, (const void* pixels, int w, int h), { Module.kavPage.put(pixels, w, h); });
+// Only the n rectangles (x, y, w, h each) of the frame that changed.
+EM_JS(void, kavPagePutParts, (const void* pixels, int w, int h, const int* rects, int n),
+      { Module.kavPage.putParts(pixels, w, h, rects, n); });
 EM_JS(int, kavPageGestured, (), { return Module.kavPage.gestured ? 1 : 0; });
 EM_JS(void, kavPageFullScreen, (), { Module.kavPage.toggleFullScreen(); });
 EM_JS(void, kavPageFlush, (), { Module.kavPage.flush(); });
@@ -49,12 +52,23 @@ public:
     // Whole multiples of the canvas and the canvas itself go straight to the
     // page; other sizes are stretched into a framebuffer of the page canvas's
     // size, black bars around.
-    void present(const SDL_Surface& frame, const SurfaceFit& fit) override {
+    void present(const SDL_Surface& frame, const SurfaceFit& fit,
+                 const std::vector<SDL_Rect>* changed) override {
         const int w = fit.windowW(), h = fit.windowH();
         const PixelRect& d = fit.destination();
         if (w == frame.w && h == frame.h && d.x == 0 && d.y == 0 && d.w == w && d.h == h) {
-            kavPagePut(frame.pixels, w, h);
+            // The canvas keeps the last frame: a changed frame's browser work
+            // (conversion, upload) goes with what it changed.
+            if (changed && direct_) {
+                static_assert(sizeof(SDL_Rect) == 4 * sizeof(int));
+                kavPagePutParts(frame.pixels, w, h, reinterpret_cast<const int*>(changed->data()),
+                                static_cast<int>(changed->size()));
+            } else {
+                kavPagePut(frame.pixels, w, h);
+            }
+            direct_ = true;
         } else {
+            direct_ = false;
             if (!framebuffer_ || framebuffer_->w != w || framebuffer_->h != h) {
                 if (framebuffer_) SDL_FreeSurface(framebuffer_);
                 framebuffer_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -95,6 +109,7 @@ private:
     SDL_Surface* framebuffer_ = nullptr;
     Stretcher stretcher_;
     bool drawn_ = false;
+    bool direct_ = false;  // the page's canvas holds the last frame as it was put
 };
 
 Page& page() {

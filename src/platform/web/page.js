@@ -2,7 +2,7 @@
 // data directory in IndexedDB, the frames onto the canvas, sound after the
 // first gesture, links, full screen and the page's visibility. window.kavindor
 // (made by the site's loader) reads the game through it.
-/* global Module, FS, IDBFS, HEAPU8, addRunDependency, removeRunDependency, UTF8ToString,
+/* global Module, FS, IDBFS, HEAPU8, HEAP32, addRunDependency, removeRunDependency, UTF8ToString,
    stringToUTF8, lengthBytesUTF8, _malloc, _free */
 (function () {
   'use strict';
@@ -77,7 +77,16 @@
   // Whether a save is still on its way to IndexedDB.
   Object.defineProperty(api, 'saving', { get: function () { return flushing || again; }, configurable: true });
 
-  // The frame as it is in memory: RGBA bytes, rows packed.
+  // The frame as it is in memory: RGBA bytes, rows packed. The view is kept
+  // while the frame stays where it is and the memory is not grown.
+  var frame = null, framePtr = 0;
+  function frameData(ptr, w, h) {
+    if (!frame || framePtr !== ptr || frame.width !== w || frame.height !== h || frame.data.buffer !== HEAPU8.buffer) {
+      frame = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+      framePtr = ptr;
+    }
+    return frame;
+  }
   page.put = function (ptr, w, h) {
     var canvas = Module.canvas;
     if (canvas.width !== w || canvas.height !== h) {
@@ -85,7 +94,21 @@
       canvas.height = h;
     }
     if (!page.ctx || page.ctx.canvas !== canvas) page.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
-    page.ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h), 0, 0);
+    page.ctx.putImageData(frameData(ptr, w, h), 0, 0);
+  };
+  // Only the frame's rectangles that changed (n of them, as x, y, w, h ints
+  // at rects) over the last frame put; the whole frame where the canvas
+  // cannot hold that one.
+  page.putParts = function (ptr, w, h, rects, n) {
+    var canvas = Module.canvas;
+    if (canvas.width !== w || canvas.height !== h || !page.ctx || page.ctx.canvas !== canvas) {
+      page.put(ptr, w, h);
+      return;
+    }
+    var data = frameData(ptr, w, h), at = rects >> 2;
+    for (var i = 0; i < n; ++i, at += 4) {
+      page.ctx.putImageData(data, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
+    }
   };
 
   // Browsers start sound only after a gesture: the device opens at the first
