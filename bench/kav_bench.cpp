@@ -90,6 +90,7 @@ struct Options {
     // A phone's display, stretched to; --display another (a window smaller
     // than the canvas shrinks the frame).
     int displayW = 1080, displayH = 1920;
+    bool startUpOnly = false;  // --start-up: only the fresh processes' figures
 };
 
 // ---------------------------------------------------------------- scripted play
@@ -721,6 +722,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             o.quick = true;
+        } else if (std::strcmp(argv[i], "--start-up") == 0) {
+            o.startUpOnly = true;
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             o.only = argv[++i];
         } else if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc &&
@@ -728,7 +731,7 @@ int main(int argc, char** argv) {
                    o.displayW > 0 && o.displayH > 0) {
             ++i;
         } else {
-            std::fprintf(stderr, "usage: kav_bench [--quick] [--only SCENE] [--display WxH]\n");
+            std::fprintf(stderr, "usage: kav_bench [--quick] [--only SCENE | --start-up] [--display WxH]\n");
             return 2;
         }
     }
@@ -739,6 +742,10 @@ int main(int argc, char** argv) {
     gethostname(host, sizeof host);
     std::printf("kav_bench%s: %ld cores online, display %dx%d\n", o.quick ? " --quick" : "",
                 sysconf(_SC_NPROCESSORS_ONLN), o.displayW, o.displayH);
+    if (o.startUpOnly) {
+        startUp(argv[0], o);
+        return 0;
+    }
 
     kav::FontCache fonts(KAV_TEST_FONT);
     std::printf("\nper frame, medians (us); logic = the frame's logic stepped alone; in frame ="

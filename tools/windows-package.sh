@@ -24,7 +24,7 @@ cp "$build/fonts/PressStart2P-Regular.ttf" "$build/fonts/LICENSE-PressStart2P.tx
 sed 's/$/\r/' "$build/README.txt" > "$stage/README.txt"
 # What the program is linked from: the libraries (not the header-only ones,
 # which the program includes no licence text of), MinGW-w64's runtime and GCC's.
-for lib in SDL2 SDL2_ttf SDL2_image SDL2_mixer freetype sqlite3; do
+for lib in SDL2 SDL2_ttf SDL2_image freetype sqlite3; do
     cp -r "$prefix/share/licenses/$lib" "$stage/licenses/"
 done
 for pkg in mingw-w64-common:mingw-w64 gcc-mingw-w64-base:gcc-runtime; do

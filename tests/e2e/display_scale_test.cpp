@@ -1,7 +1,6 @@
 // The executable's screenshots at a display smaller than the canvas: what a
 // player sees in a window of that size.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "support/box_average.h"
 #include "support/harness.h"
+#include "support/png_read.h"
 
 namespace kav::test {
 namespace {
@@ -29,8 +29,8 @@ Rgba shotAt(const TempDir& dir, const std::string& display, const std::string& c
                             quoted((dir.path() / ("data-" + display)).string()) + " >/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Rgba out;
-    SDL_Surface* loaded = IMG_Load(shot.c_str());
-    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* loaded = loadPng(shot.c_str());
+    EXPECT_NE(loaded, nullptr) << SDL_GetError();
     if (!loaded) return out;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

@@ -2,13 +2,13 @@
 // thrower's turn and drift, the release, the disc's flight into the cage, the
 // sector or beside it, the turns of two players, the results and the screen.
 #include <gtest/gtest.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "platform/runtime/angles.h"
 #include "support/harness.h"
+#include "support/png_read.h"
 
 namespace kav::test {
 namespace {
@@ -322,8 +322,8 @@ TEST_F(Discus, ArmPointingUpThrowsIntoTheCage) {
     const std::string file = (dir.path() / "cage.png").string();
     Json shot;
     ASSERT_EQ(h->a.screenshot(file, shot), "");
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* loaded = loadPng(file.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
     SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     auto redAt = [&](double cx, double cy) {  // canvas point, through the inset (300, 900) x 3.5

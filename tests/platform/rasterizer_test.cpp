@@ -1,7 +1,6 @@
 // Draw lists rasterised by the software renderer into memory and read back.
 // No SDL video subsystem is started: this is how automation takes screenshots.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "platform/gfx/rasterizer.h"
 #include "platform/gfx/screenshot.h"
 #include "platform/gfx/sprites.h"
+#include "support/png_read.h"
 
 namespace kav {
 namespace {
@@ -410,8 +410,8 @@ TEST_F(RasterizerTest, ScreenshotStretchesToTheDisplay) {
     canvas.rect(0, 0, 3, 3, colors::red);
     std::string file = ::testing::TempDir() + "kav_shot.png", error;
     ASSERT_TRUE(shots.savePng(list, 16, 16, file, &error)) << error;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* loaded = test::loadPng(file.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
     SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     EXPECT_EQ(png->w, 16);

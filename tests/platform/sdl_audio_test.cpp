@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,7 +30,7 @@ TEST_F(SdlAudioTest, APlayBeforeOpenOpensAndWaitsForTheSounds) {
     SdlAudio audio;
     audio.play("snd_Gun");
     ASSERT_TRUE(audio.available());
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(audio.playing(), 1);
 }
 
 TEST_F(SdlAudioTest, StopHaltsOnlyItsOwnSound) {
@@ -40,9 +39,9 @@ TEST_F(SdlAudioTest, StopHaltsOnlyItsOwnSound) {
     audio.loadWhenReady();  // whether or not the synthesis is done yet
     audio.play("snd_Win");
     audio.play("snd_Gun");
-    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(audio.playing(), 2);
     audio.stop("snd_Win");
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(audio.playing(), 1);
 }
 
 // As on the web, where no thread starts: the frames synthesise the sounds, and
@@ -51,12 +50,12 @@ TEST_F(SdlAudioTest, WithoutAWorkerAPlayStillGetsItsSound) {
     SdlAudio audio(BackgroundJobs::Runner::Caller);
     audio.open();
     audio.play("snd_Land");
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(audio.playing(), 1);
     for (int frame = 0; frame < 6; ++frame) audio.loadWhenReady();
     audio.play("snd_Win");
-    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(audio.playing(), 2);
     audio.stop("snd_Land");
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(audio.playing(), 1);
 }
 
 TEST_F(SdlAudioTest, DestroyedAtOnceWithTheSynthesisStillGoing) {

@@ -52,7 +52,7 @@ mkdir -p "$cache/sources" "$cache/$target" || die "cannot make the cache in $cac
 cache="$(cd "$cache" && pwd)"
 
 # The order builds on itself: a library comes after what it needs.
-LIBS=(sdl2 freetype sqlite headers sdl2_ttf sdl2_image sdl2_mixer)
+LIBS=(sdl2 freetype sqlite headers sdl2_ttf sdl2_image)
 
 # shellcheck source=tools/deps/target-wasm.sh
 source "$here/target-$target.sh"

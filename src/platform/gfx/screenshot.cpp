@@ -1,10 +1,9 @@
 #include "platform/gfx/screenshot.h"
 
-#include <SDL_image.h>
-
 #include <cstdint>
 
 #include "platform/gfx/frame_scale.h"
+#include "platform/gfx/png_file.h"
 
 namespace kav {
 
@@ -71,10 +70,9 @@ bool OffscreenRenderer::savePng(const DrawList& list, int displayW, int displayH
                       surface_->pitch},
                      {static_cast<std::uint8_t*>(out->pixels), out->w, out->h, out->pitch});
     }
-    bool ok = IMG_SavePNG(out, file.c_str()) == 0;
+    const bool ok = writePng(*out, file, error);
     if (out != surface_) SDL_FreeSurface(out);
-    if (!ok) return fail(error, "cannot write " + file);
-    return true;
+    return ok;
 }
 
 bool renderToPng(const DrawList& list, const SpriteStore& sprites, FontCache& fonts, int displayW,

@@ -14,6 +14,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/frame_scale.h"
 #include "platform/gfx/rasterizer.h"
+#include "platform/portable/background_jobs.h"
 #include "platform/portable/utf8_path.h"
 #include "platform/runtime/world.h"
 #include "platform/sdl/frame_pacer.h"
@@ -82,6 +83,11 @@ private:
 // unplugged frees its player for the next one plugged in.
 class Gamepads {
 public:
+    // Left to itself SDL looks for new pads at every event pump, two system
+    // calls a frame on a machine with none. The loop asks each frame while a
+    // pad is open, and a few times a second otherwise, to see one plugged in.
+    static constexpr std::uint64_t kLookEveryFrames = 15;
+
     ~Gamepads() {
         for (SDL_GameController*& c : pads_)
             if (c) SDL_GameControllerClose(c);
@@ -92,6 +98,10 @@ public:
                 c = SDL_GameControllerOpen(deviceIndex);
                 return;
             }
+    }
+    // Before the frame's events are read; once the pads are started.
+    void update(std::uint64_t frame) const {
+        if (pads_[0] || pads_[1] || frame % kLookEveryFrames == 0) SDL_GameControllerUpdate();
     }
     void removed(SDL_JoystickID id, KeyControls& keys) {
         for (int p = 0; p < 2; ++p)
@@ -449,6 +459,7 @@ struct WindowLoop::Parts {
     std::unique_ptr<Inputs> inputs;
     DrawList overlayList;
     bool firstFrame = true;
+    bool padsStarted = false;
     std::uint64_t frames = 0;
 };
 
@@ -464,12 +475,17 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& options,
         }
     }
     WindowSession& sdl = p->sdl;
+    // The fonts need no display: they load on a worker while the window
+    // opens (in turn where there are no threads).
+    std::unique_ptr<FontCache> fonts;
+    BackgroundJobs fontLoad({[&] { fonts = loadFonts(options.fontPath); }});
     if (!sdl.startVideo() ||
         !sdl.openWindow(options.display ? *options.display : defaultWindowSize(),
                         options.renderer == RendererChoice::Gpu, options.highDensity,
                         options.embedding != nullptr))
         return nullptr;
-    p->fonts = loadFonts(options.fontPath);
+    fontLoad.wait(0);
+    p->fonts = std::move(fonts);
     if (!p->fonts) return nullptr;
 
     DesktopServiceSettings services = options.services;
@@ -525,6 +541,7 @@ GameInterface& WindowLoop::game() { return *p_->game; }
 WindowLoop::Tick WindowLoop::tick() {
     Parts& p = *p_;
     WindowHost& host = *p.host;
+    if (p.padsStarted) p.pads.update(p.frames);
     if (!handlePendingEvents(*p.inputs)) return Tick::Quit;
     // Nothing runs and nothing is drawn until the window is back; that time
     // is no game time.
@@ -556,7 +573,7 @@ WindowLoop::Tick WindowLoop::tick() {
     }
     if (std::exchange(p.firstFrame, false)) {
         // What the first frame does not need waits until it is up.
-        p.sdl.startGamepads();
+        p.padsStarted = p.sdl.startGamepads();
     }
     if (!p.options.embedding || p.options.embedding->audioAllowed()) host.audio().open();
     host.audio().loadWhenReady();

@@ -74,10 +74,13 @@ bool WindowSession::startVideo() {
     return true;
 }
 
-void WindowSession::startGamepads() {
+bool WindowSession::startGamepads() {
+    // The loop updates the pads itself (Gamepads::update).
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // Gamepads are a bonus: the game plays on without them.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        std::fprintf(stderr, "kavindor: no gamepads: %s\n", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) return true;
+    std::fprintf(stderr, "kavindor: no gamepads: %s\n", SDL_GetError());
+    return false;
 }
 
 bool WindowSession::openWindow(DisplaySize size, bool gpu, bool highDensity, bool embedded) {

@@ -21,7 +21,8 @@ public:
     bool startVideo();
     // Gamepads plugged in already arrive as events once this has run; a
     // failure leaves the game without them.
-    void startGamepads();
+    // False if SDL has none to offer.
+    bool startGamepads();
     // gpu: an accelerated renderer where there is one. Else the frame is
     // drawn in software into `canvas` and stretched into a plain window
     // framebuffer by the game itself, unless the user named another render
