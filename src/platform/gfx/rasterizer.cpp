@@ -212,21 +212,24 @@ void Rasterizer::drawCall(const DrawCall& c) {
     }
 }
 
-// Can the call put any pixel inside the clip? Only calls that surely cannot
-// say no.
-bool Rasterizer::mayShow(const DrawCall& c) {
-    double l, t, r, b;
+// Where a call can put pixels, in target coordinates, before any margin: its
+// box, and for a turned text or sprite the anchor it turns about. False for a
+// sprite that is not there.
+bool Rasterizer::extent(const DrawCall& c, Extent& e) {
+    e.turned = false;
+    e.ax = e.ay = 0;
     switch (c.op) {
         case DrawOp::Text: {
             int w = 0, h = 0;
             fonts_.measure(c.font, c.text, w, h);
-            double sw = w * view_.kx, sh = h * view_.ky, ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);
-            l = ax - (c.halign == HAlign::Center ? sw / 2 : c.halign == HAlign::Right ? sw : 0);
-            t = ay - (c.valign == VAlign::Middle ? sh / 2 : c.valign == VAlign::Bottom ? sh : 0);
-            SDL_Rect box{static_cast<int>(std::floor(l)) - 2, static_cast<int>(std::floor(t)) - 2,
-                         static_cast<int>(std::ceil(sw)) + 4, static_cast<int>(std::ceil(sh)) + 4};
+            double sw = w * view_.kx, sh = h * view_.ky;
+            e.ax = view_.x(c.v[0]), e.ay = view_.y(c.v[1]);
+            e.l = e.ax - (c.halign == HAlign::Center ? sw / 2 : c.halign == HAlign::Right ? sw : 0);
+            e.t = e.ay - (c.valign == VAlign::Middle ? sh / 2 : c.valign == VAlign::Bottom ? sh : 0);
+            e.r = e.l + sw, e.b = e.t + sh;
             double a = fold(c.angle);
-            return overlapsClip(box, !(near(a, 0) || near(a, 360)), ax, ay);
+            e.turned = !(near(a, 0) || near(a, 360));
+            return true;
         }
         case DrawOp::Sprite: {
             if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size() ||
@@ -237,27 +240,38 @@ bool Rasterizer::mayShow(const DrawCall& c) {
             double x = c.v[0], y = c.v[1];
             double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
             double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
-            double L = view_.x(std::min(x0, x1)), T = view_.y(std::min(y0, y1));
-            double R = view_.x(std::max(x0, x1)), B = view_.y(std::max(y0, y1));
-            SDL_Rect box{static_cast<int>(std::floor(L)) - 2, static_cast<int>(std::floor(T)) - 2,
-                         static_cast<int>(std::ceil(R - L)) + 4, static_cast<int>(std::ceil(B - T)) + 4};
+            e.l = view_.x(std::min(x0, x1)), e.t = view_.y(std::min(y0, y1));
+            e.r = view_.x(std::max(x0, x1)), e.b = view_.y(std::max(y0, y1));
+            e.ax = view_.x(x), e.ay = view_.y(y);
             double a = fold(c.angle);
-            return overlapsClip(box, !(near(a, 0) || near(a, 360)), view_.x(x), view_.y(y));
+            e.turned = !(near(a, 0) || near(a, 360));
+            return true;
         }
         default: {
             int n = c.op == DrawOp::Circle ? 1 : c.op == DrawOp::Triangle ? 3 : 2;
-            double pad = c.op == DrawOp::Circle ? c.v[2] : c.width;
-            l = t = 1e300;
-            r = b = -1e300;
+            double pad = std::fabs(c.op == DrawOp::Circle ? c.v[2] : c.width);
+            double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
             for (int k = 0; k < n; ++k) {
                 l = std::min(l, c.v[2 * k]), r = std::max(r, c.v[2 * k]);
                 t = std::min(t, c.v[2 * k + 1]), b = std::max(b, c.v[2 * k + 1]);
             }
             l -= pad + 2, t -= pad + 2, r += pad + 3, b += pad + 3;
-            double L = view_.x(l), T = view_.y(t), R = view_.x(r), B = view_.y(b);
-            return R > clip_.x && L < clip_.x + clip_.w && B > clip_.y && T < clip_.y + clip_.h;
+            e.l = view_.x(l), e.t = view_.y(t), e.r = view_.x(r), e.b = view_.y(b);
+            return true;
         }
     }
+}
+
+// Can the call put any pixel inside the clip? Only calls that surely cannot
+// say no.
+bool Rasterizer::mayShow(const DrawCall& c) {
+    Extent e;
+    if (!extent(c, e)) return false;
+    if (c.op != DrawOp::Text && c.op != DrawOp::Sprite)
+        return e.r > clip_.x && e.l < clip_.x + clip_.w && e.b > clip_.y && e.t < clip_.y + clip_.h;
+    SDL_Rect box{static_cast<int>(std::floor(e.l)) - 2, static_cast<int>(std::floor(e.t)) - 2,
+                 static_cast<int>(std::ceil(e.r - e.l)) + 4, static_cast<int>(std::ceil(e.b - e.t)) + 4};
+    return overlapsClip(box, e.turned, e.ax, e.ay);
 }
 
 std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, bool cleared) {
@@ -387,53 +401,11 @@ std::size_t Rasterizer::fromLayer(const DrawList& list, std::size_t i, int cam, 
 bool Rasterizer::reach(const DrawCall& c, SDL_Rect& out) {
     // Boxes as wide as mayShow's and a margin more for the renderer's rounding.
     constexpr int kMargin = 3;
-    double l, t, r, b;
-    bool turned = false;
-    double ax = 0, ay = 0;
-    switch (c.op) {
-        case DrawOp::Text: {
-            int w = 0, h = 0;
-            fonts_.measure(c.font, c.text, w, h);
-            double sw = w * view_.kx, sh = h * view_.ky;
-            ax = view_.x(c.v[0]), ay = view_.y(c.v[1]);
-            l = ax - (c.halign == HAlign::Center ? sw / 2 : c.halign == HAlign::Right ? sw : 0);
-            t = ay - (c.valign == VAlign::Middle ? sh / 2 : c.valign == VAlign::Bottom ? sh : 0);
-            r = l + sw, b = t + sh;
-            double a = fold(c.angle);
-            turned = !(near(a, 0) || near(a, 360));
-            break;
-        }
-        case DrawOp::Sprite: {
-            if (c.sprite < 0 || static_cast<std::size_t>(c.sprite) >= sprites_.size() ||
-                sprites_.frameCount(c.sprite) == 0)
-                return false;
-            const Sprite& s = sprites_.get(c.sprite);
-            const Image& img = s.frames[static_cast<std::size_t>(sprites_.wrapFrame(c.sprite, c.frame))];
-            double x = c.v[0], y = c.v[1];
-            double x0 = x - s.originX * c.xscale, x1 = x + (img.width() - s.originX) * c.xscale;
-            double y0 = y - s.originY * c.yscale, y1 = y + (img.height() - s.originY) * c.yscale;
-            l = view_.x(std::min(x0, x1)), t = view_.y(std::min(y0, y1));
-            r = view_.x(std::max(x0, x1)), b = view_.y(std::max(y0, y1));
-            ax = view_.x(x), ay = view_.y(y);
-            double a = fold(c.angle);
-            turned = !(near(a, 0) || near(a, 360));
-            break;
-        }
-        default: {
-            int n = c.op == DrawOp::Circle ? 1 : c.op == DrawOp::Triangle ? 3 : 2;
-            double pad = c.op == DrawOp::Circle ? c.v[2] : c.width;
-            l = t = 1e300;
-            r = b = -1e300;
-            for (int k = 0; k < n; ++k) {
-                l = std::min(l, c.v[2 * k]), r = std::max(r, c.v[2 * k]);
-                t = std::min(t, c.v[2 * k + 1]), b = std::max(b, c.v[2 * k + 1]);
-            }
-            pad = std::fabs(pad);
-            l -= pad + 2, t -= pad + 2, r += pad + 3, b += pad + 3;
-            l = view_.x(l), t = view_.y(t), r = view_.x(r), b = view_.y(b);
-            break;
-        }
-    }
+    Extent e;
+    if (!extent(c, e)) return false;
+    double l = e.l, t = e.t, r = e.r, b = e.b;
+    const bool turned = e.turned;
+    const double ax = e.ax, ay = e.ay;
     if (turned) {
         double rr = 0;
         for (double x : {l, r})

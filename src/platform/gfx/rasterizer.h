@@ -62,6 +62,11 @@ private:
 
     void drawCall(const DrawCall& c);
     void clearNow();  // the frame's clear, if still owed
+    struct Extent {
+        double l, t, r, b, ax, ay;
+        bool turned;
+    };
+    bool extent(const DrawCall& c, Extent& e);
     bool mayShow(const DrawCall& c);
     // A surface rectangle holding every pixel the call may touch, within the
     // clip; false when there is none.
