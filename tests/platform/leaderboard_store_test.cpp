@@ -38,6 +38,19 @@ TEST(LeaderboardStore, KeepsScoresAcrossRuns) {
     EXPECT_EQ(scores(again, "kavindor.discus", false), std::vector<double>{4567});
 }
 
+// The game's start makes the store without waiting for SQLite: the file is
+// opened (and made) by the first call that needs it.
+TEST(LeaderboardStore, OpensTheFileAtItsFirstUse) {
+    TempDir dir;
+    const auto file = dir.path() / "leaderboards.sqlite";
+    { LeaderboardStore unused(file); }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    LeaderboardStore store(file);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(store.post("kavindor.100m", "ana", 10250));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
 TEST(LeaderboardStore, BestTenPerBoardInTheBoardsOrderEachScoreOnce) {
     LeaderboardStore store({});  // in memory
     ASSERT_TRUE(store.usable());

@@ -37,13 +37,17 @@ constexpr const char* kSchema =
 
 }  // namespace
 
-LeaderboardStore::LeaderboardStore(const std::filesystem::path& file) {
-    std::string name = file.empty() ? std::string(":memory:") : pathToUtf8(file);  // SQLite takes UTF-8
+LeaderboardStore::LeaderboardStore(const std::filesystem::path& file)
+    : name_(file.empty() ? std::string(":memory:") : pathToUtf8(file)) {}  // SQLite takes UTF-8
+
+sqlite3* LeaderboardStore::db() const {
+    if (opened_) return db_;
+    opened_ = true;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(name_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db);
-        return;
+        return nullptr;
     }
     // A locked database is skipped rather than waited for; commits in the
     // write-ahead log need no flush to disk, so a post never stalls a frame.
@@ -55,15 +59,16 @@ LeaderboardStore::LeaderboardStore(const std::filesystem::path& file) {
         sqlite3_exec(db, "SELECT board, player, score, posted FROM scores LIMIT 0", nullptr,
                      nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return;
+        return nullptr;
     }
     db_ = db;
+    return db_;
 }
 
 LeaderboardStore::~LeaderboardStore() { sqlite3_close(db_); }
 
 bool LeaderboardStore::post(const std::string& board, const std::string& player, double score) {
-    if (!db_ || !std::isfinite(score)) return false;
+    if (!std::isfinite(score) || !db()) return false;
     Statement st(db_,
                  "INSERT OR IGNORE INTO scores (board, player, score, posted) VALUES (?, ?, ?, ?)");
     if (!st) return false;
@@ -76,7 +81,7 @@ bool LeaderboardStore::post(const std::string& board, const std::string& player,
 
 std::optional<std::vector<StoredScore>> LeaderboardStore::best(const std::string& board,
                                                                bool lowestFirst, int limit) const {
-    if (!db_) return std::nullopt;
+    if (!db()) return std::nullopt;
     Statement st(db_, lowestFirst ? "SELECT player, score FROM scores WHERE board = ?"
                                     " ORDER BY score ASC, posted ASC, rowid ASC LIMIT ?"
                                   : "SELECT player, score FROM scores WHERE board = ?"

@@ -19,15 +19,16 @@ struct StoredScore {
 
 class LeaderboardStore {
 public:
-    // Opens or creates the database at `file`; an empty path keeps the scores
-    // in memory for this run.
+    // The database at `file`, opened or created at the first call that needs
+    // it (the game's start does not wait for SQLite); an empty path keeps the
+    // scores in memory for this run.
     explicit LeaderboardStore(const std::filesystem::path& file);
     ~LeaderboardStore();
     LeaderboardStore(const LeaderboardStore&) = delete;
     LeaderboardStore& operator=(const LeaderboardStore&) = delete;
 
     // False when the database could not be opened or is not one of ours.
-    bool usable() const { return db_ != nullptr; }
+    bool usable() const { return db() != nullptr; }
 
     // Keeps a score once: posting the same score again adds nothing. False
     // when it was not kept (not a finite number, or the database failed).
@@ -39,7 +40,11 @@ public:
                                                  int limit) const;
 
 private:
-    sqlite3* db_ = nullptr;
+    sqlite3* db() const;
+
+    std::string name_;  // as SQLite takes it
+    mutable bool opened_ = false;
+    mutable sqlite3* db_ = nullptr;
 };
 
 }  // namespace kav
