@@ -513,8 +513,9 @@ public:
     void frame(FrameDraw draw) override {
         ++frames_;
         if (frames_ == 2) {
-            // The first frame has been presented when the second begins.
-            std::printf("first-frame-us %.0f\n", monotonicUs() - launch_);
+            // The first frame has been presented, and the pacing's wait for
+            // the second is over (the older of the two figures).
+            std::printf("second-frame-us %.0f\n", monotonicUs() - launch_);
             if (mode_ == 0) quit();
         }
         if (mode_ != 0) script();
@@ -610,6 +611,9 @@ int childWindow(double launch, int mode) {
     if (const char* size = std::getenv("KAV_BENCH_WINDOW"))
         std::sscanf(size, "%dx%d", &wo.display->w, &wo.display->h);
     wo.fontPath = KAV_TEST_FONT;
+    wo.firstFrameShown = [launch] {
+        std::printf("first-frame-us %.0f\n", monotonicUs() - launch);
+    };
     if (const char* r = std::getenv("KAV_BENCH_RENDERER"); r && std::strcmp(r, "gpu") == 0)
         wo.renderer = RendererChoice::Gpu;
     std::filesystem::path data = dir.path();
@@ -622,7 +626,7 @@ int childWindow(double launch, int mode) {
 
 struct ChildResult {
     bool ok = false;
-    double firstFrameMs = 0, peak = 0, coreShare = -1;
+    double firstFrameMs = 0, secondFrameMs = 0, peak = 0, coreShare = -1;
     std::string scene, error;
 };
 
@@ -660,6 +664,7 @@ ChildResult child(const char* self, const std::string& what, const char* renderD
         std::string line = out.substr(p, e == std::string::npos ? std::string::npos : e - p);
         p = e == std::string::npos ? out.size() : e + 1;
         if (line.rfind("first-frame-us ", 0) == 0) r.firstFrameMs = std::stod(line.substr(15)) / 1000;
+        if (line.rfind("second-frame-us ", 0) == 0) r.secondFrameMs = std::stod(line.substr(16)) / 1000;
         if (line.rfind("core-share ", 0) == 0) r.coreShare = std::stod(line.substr(11));
         if (line.rfind("scene ", 0) == 0) r.scene = line.substr(6);
         if (line.rfind("peak-mb ", 0) == 0) r.peak = std::stod(line.substr(8));
@@ -669,10 +674,11 @@ ChildResult child(const char* self, const std::string& what, const char* renderD
 }
 
 void startUp(const char* self, const Options& o) {
-    std::printf("\nstart-up (launch of a fresh process to its first frame) and peak memory:\n");
+    std::printf("\nstart-up (launch of a fresh process to its first frame presented; in brackets\n"
+                "  the start of the second frame, after the pacing's wait, as read before) and peak memory:\n");
     const int runs = o.quick ? 1 : 5;
     auto report = [&](const char* label, const std::string& what, const char* driver) {
-        std::vector<double> ms, mb, share;
+        std::vector<double> ms, second, mb, share;
         std::string scene;
         for (int i = 0; i < runs; ++i) {
             ChildResult c = child(self, what, driver);
@@ -681,11 +687,14 @@ void startUp(const char* self, const Options& o) {
                 return;
             }
             ms.push_back(c.firstFrameMs);
+            if (c.secondFrameMs > 0) second.push_back(c.secondFrameMs);
             mb.push_back(c.peak);
             if (c.coreShare >= 0) share.push_back(c.coreShare);
             scene = c.scene;
         }
-        std::printf("  %-36s first frame %7.1f ms   peak %6.1f MB", label, median(ms), median(mb));
+        std::printf("  %-36s first frame %7.1f ms", label, median(ms));
+        if (!second.empty()) std::printf(" (second begins %5.1f)", median(second));
+        std::printf("   peak %6.1f MB", median(mb));
         if (!share.empty()) std::printf("   %5.1f %% of a core (%s)", median(share), scene.c_str());
         std::printf("\n");
     };

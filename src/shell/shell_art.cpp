@@ -312,21 +312,23 @@ Image milerSymbol() {
 }  // namespace
 
 void addShellArt(SpriteStore& sprites) {
-    auto centred = [&](const char* name, Image img) {
-        int ox = img.width() / 2, oy = img.height() / 2;
-        sprites.add(name, {std::move(img)}, ox, oy, MaskMode::Precise);
+    // Drawn on first look, so that start-up draws only what the first screen
+    // shows. The origin is the picture's centre, so its size is given here.
+    auto centred = [&](const char* name, int size, Image (*draw)()) {
+        sprites.addLazy(name, [draw] { return std::vector<Image>{draw()}; }, size / 2, size / 2,
+                        MaskMode::Precise);
     };
-    centred("spr_MenuBtn", buttonIcon(menuIcon()));
-    centred("spr_RestartBtn", buttonIcon(restartIcon()));
-    centred("spr_SoundBtn", buttonIcon(soundIcon()));
-    centred("spr_ShareBtn", buttonIcon(shareIcon()));
-    centred("spr_RankBtn", buttonIcon(rankIcon()));
-    centred("spr_ResumeBtn", buttonIcon(resumeIcon()));
-    centred("spr_PauseBtn", buttonIcon(pauseIcon()));
-    centred("spr_RunSymbol", runSymbol());
-    centred("spr_JumpSymbol", jumpSymbol());
-    centred("spr_DiscusSymbol", discusSymbol());
-    centred("spr_1500mSymbol", milerSymbol());
+    centred("spr_MenuBtn", 100, [] { return buttonIcon(menuIcon()); });
+    centred("spr_RestartBtn", 100, [] { return buttonIcon(restartIcon()); });
+    centred("spr_SoundBtn", 100, [] { return buttonIcon(soundIcon()); });
+    centred("spr_ShareBtn", 100, [] { return buttonIcon(shareIcon()); });
+    centred("spr_RankBtn", 100, [] { return buttonIcon(rankIcon()); });
+    centred("spr_ResumeBtn", 100, [] { return buttonIcon(resumeIcon()); });
+    centred("spr_PauseBtn", 56, [] { return buttonIcon(pauseIcon()); });
+    centred("spr_RunSymbol", 150, runSymbol);
+    centred("spr_JumpSymbol", 150, jumpSymbol);
+    centred("spr_DiscusSymbol", 150, discusSymbol);
+    centred("spr_1500mSymbol", 150, milerSymbol);
 }
 
 }  // namespace kav

@@ -572,6 +572,7 @@ WindowLoop::Tick WindowLoop::tick() {
             present(p.sdl, *p.rasterizer, p.shrink, world, *p.fit, overlays, *p.inputs);
     }
     if (std::exchange(p.firstFrame, false)) {
+        if (p.options.firstFrameShown) p.options.firstFrameShown();
         // What the first frame does not need waits until it is up.
         p.padsStarted = p.sdl.startGamepads();
     }

@@ -56,6 +56,9 @@ struct WindowOptions {
     // Opens a web address; else SDL_OpenURL.
     std::function<void(const std::string&)> openUrl;
     WindowEmbedding* embedding = nullptr;
+    // Called once, when the first frame has been presented (the benchmark
+    // reads its start-up time there).
+    std::function<void()> firstFrameShown;
 };
 
 // One window run: open() makes the window and starts the game, tick() runs
