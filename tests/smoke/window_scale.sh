@@ -9,27 +9,14 @@
 # Usage: window_scale.sh KAVINDOR_BINARY
 set -euo pipefail
 
-fail() { echo "window_scale: FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_name=window_scale
 
 bin="${1:-}"
 [[ -x "$bin" ]] || fail "usage: window_scale.sh KAVINDOR_BINARY"
-for tool in Xvfb xdpyinfo xwininfo xwd convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (run ./setup test to install it)"
-done
-
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/kavindor-scale.XXXXXX")"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    for pid in "$game_pid" "$xvfb_pid"; do
-        if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+x_need xwininfo xwd convert compare
+# The screen of a 1080-line display turned upright, so the default window fits.
+x_session window_scale 291 340 1080x1920x24
 
 size=645x1032
 below_banner=645x968+0+64
@@ -39,25 +26,6 @@ printf 'step 130\nscreenshot %s\n' "$tmp/canvas.png" >"$tmp/script.txt"
 SDL_AUDIODRIVER=dummy "$bin" --headless --display 800x1280 --script "$tmp/script.txt" \
     --data-dir "$tmp/headless-data" >/dev/null || fail "the headless screenshot failed"
 convert "$tmp/canvas.png" -scale "$size!" -crop "$below_banner" +repage "$tmp/want.png"
-
-# A private Xvfb on the first free display from :141.
-display=""
-for n in $(seq 141 190); do
-    [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-    Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n "$display" ]] && break
-    kill -TERM "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[[ -n "$display" ]] || fail "could not start Xvfb on any display :141-:190"
-export DISPLAY="$display"
 
 report=""
 for renderer in software gpu; do

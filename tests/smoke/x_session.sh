@@ -1,6 +1,6 @@
 # Sourced by the window tests: a private Xvfb with a window manager, a
 # scratch directory, and all of it stopped and removed when the test exits.
-#   x_session NAME FIRST LAST
+#   x_session NAME FIRST LAST [SCREEN]   (SCREEN: Xvfb's, 1024x1600x24 unless given)
 # sets $tmp and $display, starts Xvfb on the first free display from :FIRST
 # to :LAST (each test has its own range, so that tests run side by side do
 # not meet; if another server takes the same number first, ours dies and the
@@ -44,7 +44,7 @@ x_need() {
 
 x_session() {
     x_name="$1"
-    local first="$2" last="$3" n
+    local first="$2" last="$3" screen="${4:-1024x1600x24}" n
     display=""
     x_need Xvfb xdpyinfo xprop openbox
     tmp="$(mktemp -d "${TMPDIR:-/tmp}/kavindor-$x_name.XXXXXX")"
@@ -54,7 +54,7 @@ x_session() {
 
     for n in $(seq "$first" "$last"); do
         [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-        Xvfb ":$n" -screen 0 1024x1600x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
