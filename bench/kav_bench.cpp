@@ -4,6 +4,7 @@
 // both modes, peak memory, heap allocations per frame and a long run's drift.
 // A measurement tool, not a test: it judges nothing.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -673,6 +674,34 @@ ChildResult child(const char* self, const std::string& what, const char* renderD
     return r;
 }
 
+// An X server with no client left resets itself, and compiles its keymap
+// again (about 0.1 s under Xvfb) while the next launch is connecting. A
+// desktop always has clients (its window manager, its panel), so the
+// benchmark holds a connection of its own through the window rows, as they
+// would. Loaded at run time: nothing else of the benchmark needs Xlib.
+class DisplayHold {
+public:
+    DisplayHold() {
+        lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
+        close_ = reinterpret_cast<int (*)(void*)>(dlsym(lib_, "XCloseDisplay"));
+        if (open && close_) display_ = open(nullptr);
+    }
+    ~DisplayHold() {
+        if (display_) close_(display_);
+        if (lib_) dlclose(lib_);
+    }
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+    bool held() const { return display_ != nullptr; }
+
+private:
+    void* lib_ = nullptr;
+    void* display_ = nullptr;
+    int (*close_)(void*) = nullptr;
+};
+
 void startUp(const char* self, const Options& o) {
     std::printf("\nstart-up (launch of a fresh process to its first frame presented; in brackets\n"
                 "  the start of the second frame, after the pacing's wait, as read before) and peak memory:\n");
@@ -703,6 +732,10 @@ void startUp(const char* self, const Options& o) {
         std::printf("  window: no DISPLAY (run under xvfb-run for the window's figures)\n");
         return;
     }
+    const DisplayHold hold;
+    if (!hold.held())
+        std::printf("  (no connection of the benchmark's own to the display: the server may reset\n"
+                    "   between launches, and its keymap's compiling then lands in the figures)\n");
     // The default is the software renderer on a plain window framebuffer.
     report("window, default renderer", "window", nullptr);
     report("window, --renderer gpu", "window", "gpu");
