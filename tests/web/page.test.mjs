@@ -63,11 +63,12 @@ async function compareWithShot(page, url) {
     };
     const held = await window.kavindor.pixels();
     const png = Uint8Array.from(atob(shownPng), (c) => c.charCodeAt(0));
-    return { shot: [ref.w, ref.h], held: against(held), shown: against(await decode(new Blob([png]))) };
+    return { shot: [ref.w, ref.h], by: held.by, held: against(held), shown: against(await decode(new Blob([png]))) };
   }, url, shown);
 }
 
-function assertLikeShot(cmp) {
+function assertLikeShot(cmp, by) {
+  assert.equal(cmp.by, by, 'what draws the shown canvas');
   for (const what of ['held', 'shown']) {
     assert.deepEqual(cmp[what].size, cmp.shot, `${what}: size`);
     assert.ok(cmp[what].worst <= 2, `${what}: a channel differs by ${cmp[what].worst} (${cmp[what].differing} pixels)`);
@@ -83,7 +84,7 @@ const shownAsInMemory = (page) => page.evaluate(async () => {
   for (let i = 0; i < b.length; i += 4) {
     if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++differing;
   }
-  return { size: [p.w, p.h], bytes: [a.length, b.length], differing };
+  return { size: [p.w, p.h], by: p.by, bytes: [a.length, b.length], differing };
 });
 
 const untilState = (page, fn, arg) =>
@@ -109,7 +110,7 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       assert.equal(await page.evaluate(() => window.kavindor.storage), 'persistent');
       const cmp = await compareWithShot(page, url + SHOT);
       t.diagnostic(JSON.stringify(cmp));
-      assertLikeShot(cmp);
+      assertLikeShot(cmp, 'worker');
     });
 
     await t.test('a touch arrives once, not again as a mouse click', async () => {
@@ -140,6 +141,7 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       for (let i = 0; i < 10; ++i) {
         await fingers.tap(feet[i % 2]);
         const cmp = await shownAsInMemory(page);
+        assert.equal(cmp.by, 'worker');
         assert.equal(cmp.bytes[0], cmp.bytes[1], `shown ${cmp.size}`);
         assert.equal(cmp.differing, 0, `${cmp.differing} pixels shown are not the frame's`);
       }
@@ -228,7 +230,7 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       }, MENU_FRAME);
       const cmp = await compareWithShot(plain, url + SHOT);
       t.diagnostic(JSON.stringify(cmp));
-      assertLikeShot(cmp);
+      assertLikeShot(cmp, 'page');
       assert.deepEqual(seen, []);
       await plain.close();
     });

@@ -81,9 +81,11 @@
   // the input and gives the window its size). Where the browser can, that
   // canvas is drawn by a worker: a changed canvas is copied whole for the
   // compositor each frame, and there that copy and its hand-over leave the
-  // page's thread, which only copies out the rectangles that changed.
-  // Elsewhere, or if the worker fails, the page draws it itself.
-  var screen = null;
+  // page's thread, which only copies out the rectangles that changed. Until
+  // the worker is ready (it starts while the game does), and where there is
+  // none or it fails, the page draws a canvas over it itself.
+  var screen = { w: 0, h: 0, plain: null, worker: null, ready: false, spare: [], inFlight: 0,
+                 handover: 0, reads: {}, read: 0 };
 
   // The worker's side. Each message is a frame: its changed rectangles
   // (x, y, w, h each) and their pixels, one after the other, rows packed; the
@@ -94,6 +96,7 @@
       var m = e.data;
       if (m.canvas) {
         ctx = m.canvas.getContext('2d', { alpha: false, desynchronized: true });
+        postMessage({ ready: !!ctx });
         return;
       }
       var c = ctx.canvas;
@@ -111,24 +114,36 @@
         ctx.putImageData(new ImageData(px.subarray(at, at + n), r[i + 2], r[i + 3]), r[i], r[i + 1]);
         at += n;
       }
-      postMessage({ spare: m.pixels }, [m.pixels]);
+      postMessage({ spare: m.pixels, first: m.first }, [m.pixels]);
     };
   }
 
   function shownCanvas() {
     var shown = document.createElement('canvas');
     shown.style.cssText = 'position:fixed;left:0;top:0;display:block;pointer-events:none';
-    Module.canvas.after(shown);
     return shown;
   }
-  function makePlain() {
-    var shown = shownCanvas();
-    return { canvas: shown, w: 0, h: 0, worker: null, ctx: shown.getContext('2d', { alpha: false, desynchronized: true }) };
+  function sizeShown(shown, w, h, backing) {
+    var k = 1 / (window.devicePixelRatio || 1);
+    shown.style.width = (w * k) + 'px';
+    shown.style.height = (h * k) + 'px';
+    if (backing) {
+      shown.width = w;
+      shown.height = h;
+    }
   }
-  function makeScreen() {
+  // The page's own canvas, on top; the frame put whole on it next.
+  function drawHere() {
+    var shown = shownCanvas();
+    (screen.canvas || Module.canvas).after(shown);
+    screen.plain = { canvas: shown, ctx: shown.getContext('2d', { alpha: false, desynchronized: true }) };
+    screen.w = screen.h = 0;
+  }
+  function startWorker() {
     if (typeof OffscreenCanvas !== 'function' || typeof Worker !== 'function' ||
-        !HTMLCanvasElement.prototype.transferControlToOffscreen) return makePlain();
+        !HTMLCanvasElement.prototype.transferControlToOffscreen) return;
     var shown = shownCanvas(), worker = null, url = null;
+    Module.canvas.after(shown);
     try {
       url = URL.createObjectURL(new Blob(['(' + painter.toString() + ')()'], { type: 'text/javascript' }));
       worker = new Worker(url);
@@ -141,56 +156,49 @@
     if (url) URL.revokeObjectURL(url);
     if (!worker) {
       shown.remove();
-      return makePlain();
+      return;
     }
-    var s = { canvas: shown, w: 0, h: 0, worker: worker, ctx: null, spare: [], inFlight: 0, waiting: [], reads: {}, read: 0 };
+    screen.canvas = shown;
+    screen.worker = worker;
     worker.onmessage = function (e) {
       var m = e.data;
-      if (m.spare) {
-        s.spare.push(m.spare);
-        if (--s.inFlight === 0) settle(s);
+      if (m.ready) {
+        // From the next frame on it goes (whole, then its changes) to the
+        // worker too; the page's canvas is taken away once the worker has
+        // put that frame and the browser has had a frame to show it.
+        screen.ready = true;
+        screen.handover = 1;
+      } else if (m.spare) {
+        screen.spare.push(m.spare);
+        --screen.inFlight;
+        if (screen.handover === 2 && m.first) screen.handover = 3;
       } else if (m.read) {
-        var done = s.reads[m.read];
-        delete s.reads[m.read];
+        var done = screen.reads[m.read];
+        delete screen.reads[m.read];
         done(m);
       }
     };
-    // A canvas handed to a worker cannot be drawn here: a new one takes its
-    // place, and the next frame is put whole.
+    // A canvas handed to a worker cannot be drawn here: the page's own takes
+    // its place (the next frame put whole).
     worker.onerror = function (e) {
       if (e && e.preventDefault) e.preventDefault();
-      if (screen !== s) return;
-      worker.terminate();
-      shown.remove();
-      screen = makePlain();
+      if (screen.worker !== worker) return;
       console.warn('The frames are drawn without a worker: ' + (e && e.message ? e.message : 'it failed'));
-      settle(s);
-      Object.keys(s.reads).forEach(function (id) { s.reads[id](null); });
-      s.reads = {};
+      worker.terminate();
+      screen.worker = null;
+      screen.ready = false;
+      screen.handover = 0;
+      if (!screen.plain) drawHere();
+      shown.remove();
+      screen.canvas = null;
+      var reads = screen.reads;
+      screen.reads = {};
+      Object.keys(reads).forEach(function (id) { reads[id](null); });
     };
-    return s;
   }
-  // What waited for the frames in flight.
-  function settle(s) {
-    var waiting = s.waiting;
-    s.waiting = [];
-    waiting.forEach(function (then) { then(); });
-  }
-  if (typeof document !== 'undefined' && Module.canvas) screen = makeScreen();
-
-  // The shown canvas at the frame's size, one of its pixels a device pixel.
-  function fit(w, h) {
-    if (!screen) screen = makeScreen();
-    if (screen.w === w && screen.h === h) return;
-    var k = 1 / (window.devicePixelRatio || 1);
-    screen.canvas.style.width = (w * k) + 'px';
-    screen.canvas.style.height = (h * k) + 'px';
-    if (!screen.worker) {
-      screen.canvas.width = w;
-      screen.canvas.height = h;
-    }
-    screen.w = w;
-    screen.h = h;
+  if (typeof document !== 'undefined' && Module.canvas) {
+    startWorker();
+    drawHere();
   }
 
   // The frame as it is in memory: RGBA bytes, rows packed. The view is kept
@@ -204,74 +212,93 @@
     return frame;
   }
 
-  // n rectangles (x, y, w, h each) of the frame at ptr onto the shown canvas.
-  function show(ptr, w, h, rects) {
-    if (!screen.worker) {
-      var data = frameData(ptr, w, h);
-      for (var i = 0; i < rects.length; i += 4) screen.ctx.putImageData(data, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
-      return;
-    }
+  // The rectangles (x, y, w, h each) of the frame at ptr to the worker.
+  function post(ptr, w, h, rects, first) {
     var bytes = 0;
     for (var j = 0; j < rects.length; j += 4) bytes += rects[j + 2] * rects[j + 3] * 4;
     var buf = null;
     for (var k = 0; k < screen.spare.length; ++k) {
-      if (screen.spare[k].byteLength >= bytes) { buf = screen.spare.splice(k, 1)[0]; break; }
+      if (screen.spare[k].byteLength >= bytes) {
+        buf = screen.spare.splice(k, 1)[0];
+        break;
+      }
     }
     if (!buf) buf = new ArrayBuffer(Math.max(bytes, 65536));
-    ++screen.inFlight;
     var out = new Uint8Array(buf), at = 0, row = w * 4;
     for (var r = 0; r < rects.length; r += 4) {
       var x = rects[r], y = rects[r + 1], rw = rects[r + 2] * 4, rh = rects[r + 3];
       var from = ptr + y * row + x * 4;
-      if (rw === row) { out.set(HEAPU8.subarray(from, from + rw * rh), at); at += rw * rh; continue; }
+      if (rw === row) {
+        out.set(HEAPU8.subarray(from, from + rw * rh), at);
+        at += rw * rh;
+        continue;
+      }
       for (var yy = 0; yy < rh; ++yy, from += row, at += rw) out.set(HEAPU8.subarray(from, from + rw), at);
     }
-    screen.worker.postMessage({ w: w, h: h, rects: rects, pixels: buf }, [buf]);
+    ++screen.inFlight;
+    screen.worker.postMessage({ w: w, h: h, rects: rects, pixels: buf, first: first }, [buf]);
   }
 
+  // A frame onto what shows it: rects, its changed rectangles, or null for
+  // the whole frame.
   var last = null;  // the frame last put: {ptr, w, h}
-  page.put = function (ptr, w, h) {
+  function show(ptr, w, h, rects) {
     last = { ptr: ptr, w: w, h: h };
-    fit(w, h);
-    show(ptr, w, h, [0, 0, w, h]);
-  };
-  // Only the frame's rectangles that changed (n of them, as x, y, w, h ints
-  // at rects) over the last frame put; the whole frame where the shown
-  // canvas does not hold that one.
-  page.putParts = function (ptr, w, h, rects, n) {
-    if (!screen || screen.w !== w || screen.h !== h) {
-      page.put(ptr, w, h);
-      return;
+    var whole = !rects || screen.w !== w || screen.h !== h;
+    if (whole) {
+      if (screen.plain) sizeShown(screen.plain.canvas, w, h, true);
+      if (screen.canvas) sizeShown(screen.canvas, w, h, false);
+      screen.w = w;
+      screen.h = h;
+      rects = [0, 0, w, h];
     }
-    last = { ptr: ptr, w: w, h: h };
-    if (!n) return;
+    if (screen.ready) {
+      if (screen.handover === 1) {
+        post(ptr, w, h, [0, 0, w, h], true);
+        screen.handover = 2;
+      } else if (rects.length) {
+        post(ptr, w, h, rects, false);
+      }
+    }
+    if (screen.plain) {
+      if (screen.handover === 3) {
+        screen.handover = 4;
+      } else if (screen.handover === 4) {
+        screen.plain.canvas.remove();
+        screen.plain = null;
+        return;
+      }
+      var data = frameData(ptr, w, h);
+      for (var i = 0; i < rects.length; i += 4) screen.plain.ctx.putImageData(data, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    }
+  }
+
+  page.put = function (ptr, w, h) { show(ptr, w, h, null); };
+  // Only the frame's rectangles that changed (n of them, as x, y, w, h ints
+  // at rects) over the last frame put.
+  page.putParts = function (ptr, w, h, rects, n) {
     show(ptr, w, h, Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + n * 4)));
   };
-
-  // Calls then() once the frames put so far are on the shown canvas.
-  function whenShown(then) {
-    if (!screen || !screen.worker || !screen.inFlight) then();
-    else screen.waiting.push(then);
-  }
 
   // What the shown canvas holds, as {w, h, pixels: RGBA bytes}, and the
   // frame last put as it is in memory (frame: RGBA bytes, its size the same).
   api.pixels = function () {
-    if (!screen || !last) return Promise.resolve(null);
+    if (!last) return Promise.resolve(null);
     var frameCopy = HEAPU8.slice(last.ptr, last.ptr + last.w * last.h * 4).buffer;
-    var withFrame = function (m) {
-      if (m) m.frame = frameCopy;
-      return m;
-    };
-    if (!screen.worker) {
-      var c = screen.canvas;
-      return Promise.resolve(withFrame({ w: c.width, h: c.height, pixels: screen.ctx.getImageData(0, 0, c.width, c.height).data.buffer }));
+    if (screen.plain) {
+      var c = screen.plain.canvas;
+      return Promise.resolve({ w: c.width, h: c.height, pixels: screen.plain.ctx.getImageData(0, 0, c.width, c.height).data.buffer, frame: frameCopy, by: 'page' });
     }
-    var s = screen;
     return new Promise(function (resolve) {
-      var id = ++s.read;
-      s.reads[id] = function (m) { resolve(withFrame(m)); };
-      s.worker.postMessage({ read: id });
+      var id = ++screen.read;
+      screen.reads[id] = function (m) {
+        if (m) {
+          m.frame = frameCopy;
+          m.by = 'worker';
+        }
+        resolve(m);
+      };
+      screen.worker.postMessage({ read: id });
     });
   };
 
@@ -331,9 +358,8 @@
     });
     window.addEventListener('pagehide', function () { page.flush(); });
   };
-  // The first frame counts as drawn once it is on the shown canvas.
   page.drawn = function () {
-    whenShown(function () { if (api.drawn) api.drawn(); });
+    if (api.drawn) api.drawn();
   };
   page.failed = function () {
     say('The game could not start in this browser.');
