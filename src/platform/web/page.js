@@ -82,8 +82,9 @@
   // canvas is drawn by a worker: a changed canvas is copied whole for the
   // compositor each frame, and there that copy and its hand-over leave the
   // page's thread, which only copies out the rectangles that changed. Until
-  // the worker is ready (it starts while the game does), and where there is
-  // none or it fails, the page draws a canvas over it itself.
+  // the worker is ready (it starts once the first frame is up, so as not to
+  // slow the game's start), and where there is none or it fails, the page
+  // draws a canvas over it itself.
   var screen = { w: 0, h: 0, plain: null, worker: null, ready: false, spare: [], inFlight: 0,
                  handover: 0, reads: {}, read: 0 };
 
@@ -163,15 +164,27 @@
     worker.onmessage = function (e) {
       var m = e.data;
       if (m.ready) {
-        // From the next frame on it goes (whole, then its changes) to the
-        // worker too; the page's canvas is taken away once the worker has
-        // put that frame and the browser has had a frame to show it.
+        // It takes the frame last put whole (as it still is in memory
+        // between frames), then each frame's changes; the page's canvas goes
+        // once the worker has put that frame and the browser has had a frame
+        // to show it.
         screen.ready = true;
         screen.handover = 1;
+        if (last) handOver();
       } else if (m.spare) {
         screen.spare.push(m.spare);
         --screen.inFlight;
-        if (screen.handover === 2 && m.first) screen.handover = 3;
+        if (m.first && screen.handover === 2) {
+          screen.handover = 3;
+          requestAnimationFrame(function () {
+            requestAnimationFrame(function () {
+              if (screen.handover !== 3 || !screen.plain) return;
+              screen.plain.canvas.remove();
+              screen.plain = null;
+              screen.handover = 4;
+            });
+          });
+        }
       } else if (m.read) {
         var done = screen.reads[m.read];
         delete screen.reads[m.read];
@@ -196,10 +209,7 @@
       Object.keys(reads).forEach(function (id) { reads[id](null); });
     };
   }
-  if (typeof document !== 'undefined' && Module.canvas) {
-    startWorker();
-    drawHere();
-  }
+  if (typeof document !== 'undefined' && Module.canvas) drawHere();
 
   // The frame as it is in memory: RGBA bytes, rows packed. The view is kept
   // while the frame stays where it is and the memory is not grown.
@@ -253,24 +263,17 @@
       rects = [0, 0, w, h];
     }
     if (screen.ready) {
-      if (screen.handover === 1) {
-        post(ptr, w, h, [0, 0, w, h], true);
-        screen.handover = 2;
-      } else if (rects.length) {
-        post(ptr, w, h, rects, false);
-      }
+      if (screen.handover === 1) handOver();
+      else if (rects.length) post(ptr, w, h, rects, false);
     }
     if (screen.plain) {
-      if (screen.handover === 3) {
-        screen.handover = 4;
-      } else if (screen.handover === 4) {
-        screen.plain.canvas.remove();
-        screen.plain = null;
-        return;
-      }
       var data = frameData(ptr, w, h);
       for (var i = 0; i < rects.length; i += 4) screen.plain.ctx.putImageData(data, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
     }
+  }
+  function handOver() {
+    post(last.ptr, last.w, last.h, [0, 0, last.w, last.h], true);
+    screen.handover = 2;
   }
 
   page.put = function (ptr, w, h) { show(ptr, w, h, null); };
@@ -360,6 +363,7 @@
   };
   page.drawn = function () {
     if (api.drawn) api.drawn();
+    if (!screen.worker) startWorker();
   };
   page.failed = function () {
     say('The game could not start in this browser.');
