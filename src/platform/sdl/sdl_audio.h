@@ -38,7 +38,7 @@ public:
     // may play sounds. Without threads, opens the device, once, and keeps it.
     // With them, starts SDL's audio the first time, opens the device off this
     // thread while sounds may come and closes it, off this thread too, after
-    // kQuietFrames of a silent scene with nothing sounding. A play while the
+    // kQuietFrames (five seconds) of a silent scene with nothing sounding. A play while the
     // device opens or closes is kept and starts once it is open.
     void keepFor(bool soundsMayCome);
     static constexpr int kQuietFrames = 300;
@@ -56,7 +56,7 @@ public:
 
     // Whether a device is open and sounds will be heard.
     bool available() const { return open_; }
-    // Whether a device is open or opening, or a play waits for it.
+    // Whether a device is open or its thread is opening one.
     bool deviceWanted() const { return open_ || opening_; }
     // How many channels are sounding now, with the plays waiting for the device.
     int playing() const;
