@@ -132,6 +132,8 @@ std::vector<SceneDef> shellScenes(Game& g) {
                       {{"obj_RecordsGUI", 0, 0}, {"obj_MenuBtn", 400, 820}},
                       nullptr,
                       false});
+    // The shell's scenes never play a sound; only the events do.
+    for (SceneDef& s : scenes) s.silent = true;
     return scenes;
 }
 

@@ -53,6 +53,8 @@ struct SceneDef {
     std::vector<LayoutItem> layout;  // entities the scene holds from its start
     std::function<void()> creation;  // runs after the layout's entities exist
     bool hasInset = false;
+    // Plays no sound: the window's audio device may close while it shows.
+    bool silent = false;
 };
 
 // How the canvas is fitted to the display, made once at start-up.
@@ -145,6 +147,7 @@ public:
     const std::string& sceneName(int i) const { return scenes_[i].def.name; }
     int scene() const { return current_; }
     const std::string& sceneName() const { return sceneName(current_); }
+    bool sceneSilent() const { return current_ < 0 || scenes_[current_].def.silent; }
 
     // Enters the first scene, and whatever it moves on to at once.
     void start();

@@ -3,11 +3,19 @@
 // thread where there are threads, else one per frame of the loading scene. The
 // mixing is a few lines of our own: the game plays whole samples, never
 // music, never a format to decode.
+//
+// An open device costs a thread that wakes every buffer, paused or not (and a
+// sound server's stream), so where there are threads the window keeps it open
+// only while sounds may come: it opens on a thread of its own as a scene that
+// plays sounds begins, ahead of them, and closes the same way once a silent
+// scene has shown for a few seconds with nothing sounding.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
@@ -22,10 +30,18 @@ public:
     explicit SdlAudio(BackgroundJobs::Runner runner = BackgroundJobs::Runner::Worker);
     ~SdlAudio() override;
 
-    // Opens the audio device, once. The window calls it when its first frame
-    // is up; the first play calls it if nothing did. A machine without audio
-    // leaves the object silent rather than failing: play and stop do nothing.
+    // Opens the audio device now, on this thread, if it is not open; the first
+    // play calls it if nothing did. A machine without audio leaves the object
+    // silent rather than failing: play and stop do nothing.
     void open();
+    // Once a frame from the window's first frame on: whether the scene showing
+    // may play sounds. Without threads, opens the device, once, and keeps it.
+    // With them, starts SDL's audio the first time, opens the device off this
+    // thread while sounds may come and closes it, off this thread too, after
+    // kQuietFrames (five seconds) of a silent scene with nothing sounding. A play while the
+    // device opens or closes is kept and starts once it is open.
+    void keepFor(bool soundsMayCome);
+    static constexpr int kQuietFrames = 300;
     // Once a frame: without a worker, synthesises the next sound; after open,
     // converts those whose synthesis is done to the device's format. Never
     // waits. A play of a sound not yet synthesised waits for it (synthesising
@@ -38,13 +54,25 @@ public:
     void play(const std::string& name) override;
     void stop(const std::string& name) override;
 
-    // Whether a device was opened and sounds will be heard.
+    // Whether a device is open and sounds will be heard.
     bool available() const { return open_; }
-    // How many channels are sounding now.
+    // Whether a device is open or its thread is opening one.
+    bool deviceWanted() const { return open_ || opening_; }
+    // How many channels are sounding now, with the plays waiting for the device.
     int playing() const;
 
 private:
+    bool startSubsystem();
+    // On whichever thread runs it; false where no device opens.
+    bool openDevice();
     void load(std::size_t i);
+    void play(std::size_t i);
+    // On the main thread: the device's thread's result taken once it is done.
+    void collect(bool wait);
+    void startOpening();
+    void startClosing();
+    void fail();
+    int sounding() const;
     static void mixInto(void* self, std::uint8_t* stream, int len);
 
     struct Sound {
@@ -70,9 +98,20 @@ private:
     std::uint8_t deviceChannels_ = 0;
     std::uint8_t silence_ = 0;
     int rate_ = 0;
-    bool tried_ = false;
-    bool subsystem_ = false;
-    bool open_ = false;
+    bool tried_ = false;      // SDL's audio started, or failed to
+    bool subsystem_ = false;  // started
+    bool failed_ = false;     // no device opens: silent for good
+    bool open_ = false;       // a device is open and no thread is at work on it
+    bool opening_ = false;    // the device's thread is opening it
+    bool closing_ = false;    // the device's thread is closing it
+    bool reopen_ = false;     // a play came while it was closing
+    bool deviceFormat_ = false;  // the format below was set by a first open
+    int quietFrames_ = 0;
+    std::vector<std::size_t> waiting_;  // plays that came while it was not open
+    std::thread deviceThread_;  // opening or closing it, where there are threads
+    std::atomic<bool> deviceDone_{false};
+    std::atomic<bool> deviceOk_{false};
+    bool threaded_ = false;  // the device opens and closes on a thread of its own
     BackgroundJobs synthesis_;
 };
 

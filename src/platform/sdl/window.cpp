@@ -576,7 +576,10 @@ WindowLoop::Tick WindowLoop::tick() {
         // What the first frame does not need waits until it is up.
         p.padsStarted = p.sdl.startGamepads();
     }
-    if (!p.options.embedding || p.options.embedding->audioAllowed()) host.audio().open();
+    // The device is open only while the scene may play sounds (the menus play
+    // none), so a still menu has no audio thread waking every buffer.
+    if (!p.options.embedding || p.options.embedding->audioAllowed())
+        host.audio().keepFor(!p.game->world().sceneSilent());
     host.audio().loadWhenReady();
     return Tick::Ran;
 }
