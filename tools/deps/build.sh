@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game's libraries for a cross target from Debian's source packages,
+# Builds the game's libraries for a cross target (or the Linux desktop) from Debian's source packages,
 # or takes them from the cache, and prints the prefix to build the game against.
 #
-#   tools/deps/build.sh wasm|win64 [-j N] [--save-checks]
+#   tools/deps/build.sh wasm|win64|linux [-j N] [--save-checks]
 #
 # The prefix holds static libraries, headers, pkg-config files and CMake
 # package files. Point CMake at it through the target's toolchain file:
@@ -24,7 +24,7 @@ repo="$(cd "$here/../.." && pwd)"
 die() { echo "deps: $*" >&2; exit 1; }
 say() { echo "deps: $*" >&2; }
 
-usage() { echo "usage: tools/deps/build.sh wasm|win64 [-j N] [--save-checks]" >&2; exit 2; }
+usage() { echo "usage: tools/deps/build.sh wasm|win64|linux [-j N] [--save-checks]" >&2; exit 2; }
 
 target=""
 jobs="${KAV_DEPS_JOBS:-}"
@@ -34,7 +34,7 @@ while (( $# )); do
         --save-checks) save_checks=1; shift ;;
         -j) [[ $# -ge 2 ]] || usage; jobs="$2"; shift 2 ;;
         -j*) jobs="${1#-j}"; shift ;;
-        wasm|win64) [[ -z "$target" ]] || usage; target="$1"; shift ;;
+        wasm|win64|linux) [[ -z "$target" ]] || usage; target="$1"; shift ;;
         *) usage ;;
     esac
 done
@@ -56,6 +56,10 @@ LIBS=(sdl2 freetype sqlite headers sdl2_ttf sdl2_image)
 
 # shellcheck source=tools/deps/target-wasm.sh
 source "$here/target-$target.sh"
+# A target may build fewer (the Linux desktop takes the rest from Debian).
+if declare -p TARGET_LIBS >/dev/null 2>&1; then
+    LIBS=("${TARGET_LIBS[@]}")
+fi
 target_check_tools || exit 1
 for tool in cmake make pkg-config sha256sum flock; do
     command -v "$tool" >/dev/null 2>&1 || die "$tool not found (./setup deps $target installs what is needed)"
@@ -184,7 +188,11 @@ build_lib() {
         cp -a "${ENTRY[$dep]}/." "$work/deps/"
     done
     say "building $lib ${VERSION[$lib]} for $target"
-    if ! (
+    # Not under "if !": there bash ignores set -e inside the subshell too, and
+    # a failed configure would go on to build, and its check answers be kept.
+    local status
+    set +e
+    (
         set -euo pipefail
         export TARGET="$target" REPO="$repo" SRC="$src" BUILD="$work/build" STAGE="$work/stage" \
                DEPS_PREFIX="$work/deps" JOBS="$jobs" LIB="$lib" LIB_VERSION="${VERSION[$lib]}" \
@@ -196,7 +204,10 @@ build_lib() {
         source "$here/recipes/$lib.sh"
         recipe_build
         finish_stage
-    ) >"$log" 2>&1; then
+    ) >"$log" 2>&1
+    status=$?
+    set -e
+    if (( status != 0 )); then
         tail -n 40 "$log" >&2
         cp "$log" "$cache/$target/$lib-failed.log"
         die "building $lib for $target failed; the whole log is $cache/$target/$lib-failed.log"
