@@ -1,9 +1,11 @@
 // The web version in Debian's chromium, as a player meets it: the page
 // loads into the main menu, showing the automation's screenshot pixel for
 // pixel; touches choose and run; a finger arrives once; two fingers run two
-// players; a hidden page pauses the race; a record outlives a reload and a
+// players, the page showing each frame as it is in memory; a hidden page
+// pauses the race; a record outlives a reload and a
 // browser restart on the same profile; the page starts offline after a visit;
-// without IndexedDB the game plays on and says so.
+// without IndexedDB the game plays on and says so; without a canvas a worker
+// can draw, the page draws its frames itself, the same.
 //   node --test tests/web/page.test.mjs
 // KAV_WEB_SITE names the site (build-web/site), KAV_REFERENCE the automation
 // program for the reference screenshot (build/kavindor; else the web's own
@@ -30,30 +32,60 @@ function referenceShot(dir) {
     { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
 }
 
-// The canvas's backing pixels against the screenshot's, channel by channel
-// (colour only: the page's canvas is opaque).
-function compareWithShot(page, url) {
-  return page.evaluate(async (shotUrl) => {
-    const canvas = window.kavindor.canvas;
-    const mine = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const bitmap = await createImageBitmap(await (await fetch(shotUrl)).blob(),
-      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-    const off = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const ctx = off.getContext('2d');
-    ctx.drawImage(bitmap, 0, 0);
-    const ref = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let worst = 0, differing = 0;
-    if (canvas.width === bitmap.width && canvas.height === bitmap.height) {
-      for (let i = 0; i < ref.length; i += 4) {
-        let d = 0;
-        for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(mine[i + c] - ref[i + c]));
-        if (d) ++differing;
-        worst = Math.max(worst, d);
+// What the page shows against the screenshot's pixels, channel by channel
+// (colour only: the page's canvas is opaque): the shown canvas's own pixels
+// as the page reads them back, and the page as the browser composites it
+// (the full-screen button hidden for that picture).
+async function compareWithShot(page, url) {
+  await page.evaluate(() => { document.getElementById('full').style.visibility = 'hidden'; });
+  const shown = (await page.screenshot({ encoding: 'base64' }));
+  await page.evaluate(() => { document.getElementById('full').style.visibility = ''; });
+  return page.evaluate(async (shotUrl, shownPng) => {
+    const decode = async (blob) => {
+      const bitmap = await createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const ctx = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      ctx.drawImage(bitmap, 0, 0);
+      return { w: bitmap.width, h: bitmap.height, pixels: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const ref = await decode(await (await fetch(shotUrl)).blob());
+    const against = (mine) => {
+      let worst = 0, differing = 0;
+      if (mine.w === ref.w && mine.h === ref.h) {
+        const a = new Uint8Array(mine.pixels);
+        for (let i = 0; i < ref.pixels.length; i += 4) {
+          let d = 0;
+          for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(a[i + c] - ref.pixels[i + c]));
+          if (d) ++differing;
+          worst = Math.max(worst, d);
+        }
       }
-    }
-    return { size: [canvas.width, canvas.height], shot: [bitmap.width, bitmap.height], worst, differing };
-  }, url);
+      return { size: [mine.w, mine.h], worst, differing };
+    };
+    const held = await window.kavindor.pixels();
+    const png = Uint8Array.from(atob(shownPng), (c) => c.charCodeAt(0));
+    return { shot: [ref.w, ref.h], by: held.by, held: against(held), shown: against(await decode(new Blob([png]))) };
+  }, url, shown);
 }
+
+function assertLikeShot(cmp, by) {
+  assert.equal(cmp.by, by, 'what draws the shown canvas');
+  for (const what of ['held', 'shown']) {
+    assert.deepEqual(cmp[what].size, cmp.shot, `${what}: size`);
+    assert.ok(cmp[what].worst <= 2, `${what}: a channel differs by ${cmp[what].worst} (${cmp[what].differing} pixels)`);
+  }
+}
+
+// The shown canvas against the frame in memory it was put from: the same
+// colour in every pixel, whatever the frame's rectangles that changed were.
+const shownAsInMemory = (page) => page.evaluate(async () => {
+  const p = await window.kavindor.pixels();
+  const a = new Uint8Array(p.pixels), b = new Uint8Array(p.frame);
+  let differing = 0;
+  for (let i = 0; i < b.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++differing;
+  }
+  return { size: [p.w, p.h], by: p.by, bytes: [a.length, b.length], differing };
+});
 
 const untilState = (page, fn, arg) =>
   page.waitForFunction(fn, { polling: 'raf', timeout: 60000 }, arg);
@@ -78,8 +110,7 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       assert.equal(await page.evaluate(() => window.kavindor.storage), 'persistent');
       const cmp = await compareWithShot(page, url + SHOT);
       t.diagnostic(JSON.stringify(cmp));
-      assert.deepEqual(cmp.size, cmp.shot);
-      assert.ok(cmp.worst <= 2, `a channel differs by ${cmp.worst} (${cmp.differing} pixels)`);
+      assertLikeShot(cmp, 'worker');
     });
 
     await t.test('a touch arrives once, not again as a mouse click', async () => {
@@ -107,7 +138,13 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       const where = async () => (await page.evaluate(() => [window.kavindor.entities('obj_RunnerP1'),
         window.kavindor.entities('obj_RunnerP2')])).map((r) => [r.entities[0].x, r.entities[0].y]);
       const before = await where();
-      for (let i = 0; i < 10; ++i) await fingers.tap(feet[i % 2]);
+      for (let i = 0; i < 10; ++i) {
+        await fingers.tap(feet[i % 2]);
+        const cmp = await shownAsInMemory(page);
+        assert.equal(cmp.by, 'worker');
+        assert.equal(cmp.bytes[0], cmp.bytes[1], `shown ${cmp.size}`);
+        assert.equal(cmp.differing, 0, `${cmp.differing} pixels shown are not the frame's`);
+      }
       const after = await where();
       for (const p of [0, 1]) assert.notDeepEqual(after[p], before[p], `player ${p + 1} did not move`);
       assert.equal((await state(page)).state.gamepaused, 0);
@@ -177,6 +214,25 @@ test('the web page in a browser', { timeout: 300000 }, async (t) => {
       assert.match(note, /this visit only/);
       await frames(bare, 10);
       await bare.close();
+    });
+
+    await t.test('without a canvas for a worker the page draws the frame itself, the same', async (t) => {
+      const plain = await browser.newPage();
+      const seen = [];
+      plain.on('pageerror', (e) => seen.push(e.message));
+      await plain.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+      await plain.goto(url, { waitUntil: 'load' });
+      await plain.waitForFunction(() => !!(window.kavindor && window.kavindor.ready));
+      await plain.evaluate(() => window.kavindor.ready);
+      await untilState(plain, (f) => {
+        const s = window.kavindor.state();
+        return s && s.scene === 'rm_MainMenu' && s.frame >= f;
+      }, MENU_FRAME);
+      const cmp = await compareWithShot(plain, url + SHOT);
+      t.diagnostic(JSON.stringify(cmp));
+      assertLikeShot(cmp, 'page');
+      assert.deepEqual(seen, []);
+      await plain.close();
     });
     assert.deepEqual(problems, []);
   } finally {
