@@ -102,8 +102,12 @@ void SdlAudio::open() {
         fail();
         return;
     }
-    open_ = true;
     SDL_PauseAudioDevice(device_, 0);
+    opened();
+}
+
+void SdlAudio::opened() {
+    open_ = true;
     std::vector<std::size_t> waiting = std::move(waiting_);
     waiting_.clear();
     for (std::size_t i : waiting) play(i);
@@ -190,10 +194,7 @@ void SdlAudio::collect(bool wait) {
             fail();
             return;
         }
-        open_ = true;
-        std::vector<std::size_t> waiting = std::move(waiting_);
-        waiting_.clear();
-        for (std::size_t i : waiting) play(i);
+        opened();
     } else if (std::exchange(closing_, false)) {
         if (std::exchange(reopen_, false)) startOpening();
     }

@@ -71,6 +71,8 @@ private:
     void collect(bool wait);
     void startOpening();
     void startClosing();
+    // The device is open: the plays that waited for it start.
+    void opened();
     void fail();
     int sounding() const;
     static void mixInto(void* self, std::uint8_t* stream, int len);

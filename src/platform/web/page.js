@@ -85,7 +85,7 @@
   // the worker is ready (it starts once the first frame is up, so as not to
   // slow the game's start), and where there is none or it fails, the page
   // draws a canvas over it itself.
-  var screen = { w: 0, h: 0, plain: null, worker: null, ready: false, spare: [], inFlight: 0,
+  var screen = { w: 0, h: 0, plain: null, worker: null, ready: false, spare: [],
                  handover: 0, reads: {}, read: 0 };
 
   // The worker's side. Each message is a frame: its changed rectangles
@@ -173,7 +173,6 @@
         if (last) handOver();
       } else if (m.spare) {
         screen.spare.push(m.spare);
-        --screen.inFlight;
         if (m.first && screen.handover === 2) {
           screen.handover = 3;
           requestAnimationFrame(function () {
@@ -245,7 +244,6 @@
       }
       for (var yy = 0; yy < rh; ++yy, from += row, at += rw) out.set(HEAPU8.subarray(from, from + rw), at);
     }
-    ++screen.inFlight;
     screen.worker.postMessage({ w: w, h: h, rects: rects, pixels: buf, first: first }, [buf]);
   }
 
